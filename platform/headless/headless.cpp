@@ -1,0 +1,164 @@
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/thread_timer.h"
+
+namespace plat {
+
+BoxAnswer HeadlessDialogs::messageBox(const std::string& text, const std::string& caption, BoxIcon icon,
+                                      BoxButtons buttons) {
+    boxes.push_back({text, caption, icon, buttons});
+    if (!answers.empty()) {
+        BoxAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+}
+
+namespace {
+// A process running on the headless backend ends its main loop on SIGINT/SIGTERM.
+volatile std::sig_atomic_t closeSignalled = 0;
+}  // namespace
+
+bool HeadlessWindow::pollEvent(Event& out) {
+    if (closeSignalled) {
+        closeSignalled = 0;
+        queue_.push_back(Event{.type = Event::Type::Close});
+    }
+    if (queue_.empty()) return false;
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void HeadlessWindow::waitForEvent(uint32_t timeoutMs) {
+    // Nothing arrives from outside while we wait, except a signal; a short real
+    // sleep keeps a headless process from spinning.
+    if (queue_.empty() && timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(timeoutMs, 5)));
+}
+
+void HeadlessWindow::requestClose() { queue_.push_back(Event{.type = Event::Type::Close}); }
+
+void HeadlessWindow::present(const uint16_t* pixels, uint32_t start, PixelFormat format) {
+    frame_.resize(kScreenPixels);
+    start %= kScreenPixels;
+    std::copy(pixels + start, pixels + kScreenPixels, frame_.begin());
+    std::copy(pixels, pixels + start, frame_.begin() + (kScreenPixels - start));
+    format_ = format;
+    ++frames_;
+}
+
+void HeadlessWindow::setMenuCheck(int command, bool checked) {
+    for (auto& m : menus_)
+        for (auto& item : m.items)
+            if (item.command == command) item.checked = checked;
+}
+
+bool HeadlessWindow::menuCheck(int command) const {
+    for (auto& m : menus_)
+        for (auto& item : m.items)
+            if (item.command == command) return item.checked;
+    return false;
+}
+
+struct HeadlessBackend::ManualTimer final : PeriodicTimer {
+    ManualTimer(HeadlessBackend* owner, uint32_t period, std::function<void()> tick, uint32_t now)
+        : owner(owner), period(period), tick(std::move(tick)), next(now + period) {}
+    ~ManualTimer() override { stop(); }
+    void stop() override {
+        if (!owner) return;
+        auto& list = owner->timers_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        owner = nullptr;
+    }
+    bool running() const override { return owner != nullptr; }
+    HeadlessBackend* owner;
+    uint32_t period;
+    std::function<void()> tick;
+    uint32_t next;
+};
+
+HeadlessBackend::HeadlessBackend(ClockKind kind) : markers_(makeMemoryInstanceMarkers()) {
+    if (kind == ClockKind::Virtual) {
+        auto v = std::make_unique<VirtualClock>(1000);
+        virtual_ = v.get();
+        clock_ = std::move(v);
+    } else {
+        clock_ = std::make_unique<RealClock>();
+        markers_ = makeFileInstanceMarkers();
+        std::signal(SIGINT, [](int) { closeSignalled = 1; });
+        std::signal(SIGTERM, [](int) { closeSignalled = 1; });
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    for (ManualTimer* t : std::vector<ManualTimer*>(timers_)) t->owner = nullptr;
+}
+
+std::unique_ptr<Window> HeadlessBackend::createWindow(const std::string& title) {
+    auto w = std::make_unique<HeadlessWindow>();
+    w->setTitle(title);
+    window_ = w.get();
+    return w;
+}
+
+std::unique_ptr<PeriodicTimer> HeadlessBackend::startTimer(uint32_t periodMs, std::function<void()> tick) {
+    if (!virtual_) return startThreadTimer(periodMs, std::move(tick));
+    auto t = std::make_unique<ManualTimer>(this, periodMs ? periodMs : 1, std::move(tick), virtual_->ticks());
+    timers_.push_back(t.get());
+    return t;
+}
+
+void HeadlessBackend::advance(uint32_t ms) {
+    if (!virtual_) return;
+    uint32_t target = virtual_->ticks() + ms;
+    for (;;) {
+        // Fire the earliest due timer, one period at a time, in time order.
+        ManualTimer* due = nullptr;
+        for (ManualTimer* t : timers_)
+            if (int32_t(t->next - target) <= 0 && (!due || int32_t(t->next - due->next) < 0)) due = t;
+        if (!due) break;
+        if (int32_t(due->next - virtual_->ticks()) > 0) virtual_->set(due->next);
+        due->next += due->period;
+        due->tick();
+    }
+    virtual_->set(target);
+}
+
+namespace {
+class FakeVideo final : public VideoPlayer {
+public:
+    FakeVideo(Clock& clock, uint32_t length) : clock_(clock), length_(length) {}
+    bool open(const std::string& path) override {
+        open_ = fileExists(path);
+        started_ = false;
+        return open_;
+    }
+    uint32_t length() const override { return open_ ? length_ : 0; }
+    uint32_t position() override {
+        if (!open_ || !started_) return 0;
+        return std::min<uint32_t>(clock_.ticks() - start_, length_);
+    }
+    void step() override {
+        if (open_ && !started_) start_ = clock_.ticks(), started_ = true;
+    }
+    void close() override { open_ = false; }
+
+private:
+    Clock& clock_;
+    uint32_t length_;
+    bool open_ = false, started_ = false;
+    uint32_t start_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<VideoPlayer> HeadlessBackend::createVideoPlayer(Window&) {
+    return std::make_unique<FakeVideo>(*clock_, videoLength);
+}
+
+}  // namespace plat

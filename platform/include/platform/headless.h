@@ -1,0 +1,114 @@
+#pragma once
+// The test backend: no display. Input is scripted, frames and message boxes are
+// recorded, the desktop depth is configurable, and the clock is either virtual
+// (timers fire on advance()) or real.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace plat {
+
+struct RecordedBox {
+    std::string text;
+    std::string caption;
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+
+class HeadlessDialogs final : public Dialogs {
+public:
+    BoxAnswer messageBox(const std::string& text, const std::string& caption, BoxIcon icon,
+                         BoxButtons buttons) override;
+    std::vector<RecordedBox> boxes;
+    std::deque<BoxAnswer> answers;  // next answers; when empty: Ok, or Yes for yes/no
+};
+
+class HeadlessWindow final : public Window {
+public:
+    bool pollEvent(Event& out) override;
+    void waitForEvent(uint32_t timeoutMs) override;
+    void requestClose() override;
+    void present(const uint16_t* pixels, uint32_t start, PixelFormat format) override;
+    void setTitle(const std::string& title) override { title_ = title; }
+    std::string title() const override { return title_; }
+    void setMenu(const std::vector<Menu>& menus) override { menus_ = menus; }
+    void setMenuCheck(int command, bool checked) override;
+    bool menuCheck(int command) const override;
+    void setFullScreen(bool on) override { fullScreen_ = on; }
+    bool fullScreen() const override { return fullScreen_; }
+    void showSystemCursor(bool show) override { cursorShown_ = show, ++cursorCalls_; }
+    void captureMouse(bool on) override { captured_ = on; }
+    bool hasFocus() const override { return focus_; }
+    void mousePosition(int& x, int& y) const override { x = mouseX_, y = mouseY_; }
+
+    // Test side.
+    void push(const Event& e) { queue_.push_back(e); }
+    void setFocus(bool focus) { focus_ = focus; }
+    void setMouse(int x, int y) { mouseX_ = x, mouseY_ = y; }
+    bool cursorShown() const { return cursorShown_; }
+    int cursorCalls() const { return cursorCalls_; }
+    bool captured() const { return captured_; }
+    const std::vector<Menu>& menus() const { return menus_; }
+    // The last presented frame in screen order (ring undone), 5-5-5 or 5-6-5 as presented.
+    const std::vector<uint16_t>& lastFrame() const { return frame_; }
+    PixelFormat lastFormat() const { return format_; }
+    uint64_t framesPresented() const { return frames_; }
+    size_t pendingEvents() const { return queue_.size(); }
+
+private:
+    std::deque<Event> queue_;
+    std::string title_;
+    std::vector<Menu> menus_;
+    bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true;
+    int cursorCalls_ = 0;
+    int mouseX_ = 320, mouseY_ = 240;
+    std::vector<uint16_t> frame_;
+    PixelFormat format_ = PixelFormat::Rgb555;
+    uint64_t frames_ = 0;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    enum class ClockKind { Virtual, Real };
+    explicit HeadlessBackend(ClockKind kind = ClockKind::Virtual);
+    ~HeadlessBackend() override;
+
+    Clock& clock() override { return *clock_; }
+    Dialogs& dialogs() override { return dialogs_; }
+    InstanceMarkers& markers() override { return *markers_; }
+    int desktopDepth() override { return depth_; }
+    std::unique_ptr<Window> createWindow(const std::string& title) override;
+    std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) override;
+    std::unique_ptr<VideoPlayer> createVideoPlayer(Window& window) override;
+
+    // Test side.
+    HeadlessDialogs& recordedDialogs() { return dialogs_; }
+    void setDesktopDepth(int bits) { depth_ = bits; }
+    // The most recently created window (owned by whoever created it).
+    HeadlessWindow* window() const { return window_; }
+    // Virtual clock only: moves time on and fires the timers that fall due.
+    void advance(uint32_t ms);
+    // Length of the fake videos that open (only files that exist open).
+    uint32_t videoLength = 1000;
+
+private:
+    struct ManualTimer;
+    std::unique_ptr<Clock> clock_;
+    VirtualClock* virtual_ = nullptr;
+    HeadlessDialogs dialogs_;
+    std::unique_ptr<InstanceMarkers> markers_;
+    int depth_ = 24;
+    HeadlessWindow* window_ = nullptr;
+    std::vector<ManualTimer*> timers_;
+};
+
+// Writes 640 x 480 (or any size) 16-bit pixels to a PNG file.
+bool writePng(const std::string& path, const uint16_t* pixels, int width, int height, PixelFormat format);
+
+}  // namespace plat

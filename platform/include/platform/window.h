@@ -1,0 +1,62 @@
+#pragma once
+// The main window: a 640 x 480 client area showing 16-bit frames, with the
+// menu bar above it while windowed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace plat {
+
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+constexpr int kScreenPixels = kClientWidth * kClientHeight;
+
+enum class PixelFormat { Rgb555, Rgb565 };
+
+// One entry of a drop-down menu. A command of 0 is a separator.
+struct MenuItem {
+    std::string text;     // "&" marks the mnemonic letter
+    int command = 0;
+    bool checked = false;
+};
+struct Menu {
+    std::string title;
+    std::vector<MenuItem> items;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Takes the next event without waiting; false when there is none.
+    virtual bool pollEvent(Event& out) = 0;
+    // Waits at most timeoutMs for an event to arrive (it stays queued).
+    virtual void waitForEvent(uint32_t timeoutMs) = 0;
+    // Posts a close request as if the user had asked.
+    virtual void requestClose() = 0;
+
+    // Shows a frame of 640 x 480 pixels that is ring-addressed: screen pixel i
+    // is pixels[(i + start) % 307200].
+    virtual void present(const uint16_t* pixels, uint32_t start, PixelFormat format) = 0;
+
+    virtual void setTitle(const std::string& title) = 0;
+    virtual std::string title() const = 0;
+
+    virtual void setMenu(const std::vector<Menu>& menus) = 0;
+    virtual void setMenuCheck(int command, bool checked) = 0;
+    virtual bool menuCheck(int command) const = 0;
+
+    virtual void setFullScreen(bool on) = 0;
+    virtual bool fullScreen() const = 0;
+
+    virtual void showSystemCursor(bool show) = 0;
+    virtual void captureMouse(bool on) = 0;
+    virtual bool hasFocus() const = 0;
+    // Pointer position in client coordinates (may be outside 0..639, 0..479).
+    virtual void mousePosition(int& x, int& y) const = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,349 @@
+// The real backend on SDL2: one window with the game area under a menu bar,
+// integer scaling, full screen, keyboard and mouse, message boxes.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "keymap.h"
+#include "menu_bar.h"
+#include "platform/backend.h"
+#include "platform/keys.h"
+#include "platform/thread_timer.h"
+
+namespace plat {
+namespace {
+
+bool ensureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+class SdlDialogs final : public Dialogs {
+public:
+    BoxAnswer messageBox(const std::string& text, const std::string& caption, BoxIcon icon,
+                         BoxButtons buttons) override {
+        Uint32 flags = icon == BoxIcon::Error ? SDL_MESSAGEBOX_ERROR
+                       : icon == BoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                  : SDL_MESSAGEBOX_INFORMATION;
+        SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+        SDL_MessageBoxButtonData okCancel[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "OK"},
+                                               {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "Cancel"}};
+        SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Yes"},
+                                            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 3, "No"}};
+        SDL_MessageBoxData data{};
+        data.flags = flags;
+        data.title = caption.c_str();
+        data.message = text.c_str();
+        if (buttons == BoxButtons::Ok) data.buttons = ok, data.numbuttons = 1;
+        if (buttons == BoxButtons::OkCancel) data.buttons = okCancel, data.numbuttons = 2;
+        if (buttons == BoxButtons::YesNo) data.buttons = yesNo, data.numbuttons = 2;
+        int pressed = -1;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+            // No display to show it on: the text still reaches the user.
+            SDL_Log("%s: %s", caption.c_str(), text.c_str());
+            pressed = buttons == BoxButtons::YesNo ? 3 : buttons == BoxButtons::OkCancel ? 1 : 0;
+        }
+        switch (pressed) {
+        case 1: return BoxAnswer::Cancel;
+        case 2: return BoxAnswer::Yes;
+        case 3: return BoxAnswer::No;
+        default: return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+        }
+    }
+};
+
+class SdlWindow final : public Window {
+public:
+    bool create(const std::string& title) {
+        SDL_Rect usable{0, 0, 1280, 1000};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        int scale = std::max(1, std::min(usable.w / kClientWidth, (usable.h - 40) / (kClientHeight + sdl::kMenuBarHeight)));
+        scale = std::min(scale, 2);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kClientWidth * scale,
+                                   (kClientHeight + sdl::kMenuBarHeight) * scale, SDL_WINDOW_RESIZABLE);
+        if (!window_) return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kClientWidth,
+                                     kOverlayRows);
+        if (!overlay_) return false;
+        SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
+        overlayPixels_.assign(static_cast<size_t>(kClientWidth) * kOverlayRows, 0);
+        applyLayout();
+        title_ = title;
+        return true;
+    }
+    ~SdlWindow() override {
+        if (game_) SDL_DestroyTexture(game_);
+        if (overlay_) SDL_DestroyTexture(overlay_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    bool pollEvent(Event& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (translate(e, out)) return true;
+        }
+        return false;
+    }
+    void waitForEvent(uint32_t timeoutMs) override {
+        SDL_Event e;
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)) == 1) SDL_PushEvent(&e);  // keep it queued
+    }
+    void requestClose() override {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+
+    void present(const uint16_t* pixels, uint32_t start, PixelFormat format) override {
+        Uint32 want = format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+        if (!game_ || gameFormat_ != want) {
+            if (game_) SDL_DestroyTexture(game_);
+            game_ = SDL_CreateTexture(renderer_, want, SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight);
+            gameFormat_ = want;
+            if (!game_) return;
+        }
+        void* dst = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(game_, nullptr, &dst, &pitch) == 0) {
+            start %= kScreenPixels;
+            // Undo the ring: buffer pixels start.. end first, then 0 .. start - 1.
+            if (pitch == kClientWidth * 2) {
+                auto* out = static_cast<uint16_t*>(dst);
+                std::memcpy(out, pixels + start, (kScreenPixels - start) * 2);
+                std::memcpy(out + (kScreenPixels - start), pixels, start * 2);
+            } else {
+                for (int y = 0; y < kClientHeight; ++y) {
+                    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(dst) + y * pitch);
+                    for (int x = 0; x < kClientWidth; ++x) row[x] = pixels[(start + y * kClientWidth + x) % kScreenPixels];
+                }
+            }
+            SDL_UnlockTexture(game_);
+        }
+        render();
+    }
+
+    void setTitle(const std::string& title) override {
+        title_ = title;
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+    std::string title() const override { return title_; }
+    void setMenu(const std::vector<Menu>& menus) override { menu_.setMenus(menus); }
+    void setMenuCheck(int command, bool checked) override { menu_.setCheck(command, checked); }
+    bool menuCheck(int command) const override { return menu_.check(command); }
+
+    void setFullScreen(bool on) override {
+        if (on == fullScreen_) return;
+        fullScreen_ = on;
+        menu_.close();
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        applyLayout();
+        render();
+    }
+    bool fullScreen() const override { return fullScreen_; }
+
+    void showSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+    void captureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+    bool hasFocus() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    void mousePosition(int& x, int& y) const override {
+        x = mouseX_;
+        y = mouseY_;
+    }
+
+private:
+    static constexpr int kOverlayRows = sdl::kMenuBarHeight + kClientHeight;
+
+    int menuHeight() const { return fullScreen_ ? 0 : sdl::kMenuBarHeight; }
+    void applyLayout() { SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight + menuHeight()); }
+
+    void render() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (game_) {
+            SDL_Rect dst{0, menuHeight(), kClientWidth, kClientHeight};
+            SDL_RenderCopy(renderer_, game_, nullptr, &dst);
+        }
+        if (!fullScreen_) {
+            if (menu_.draw(overlayPixels_.data(), kOverlayRows))
+                SDL_UpdateTexture(overlay_, nullptr, overlayPixels_.data(), kClientWidth * 4);
+            SDL_Rect dst{0, 0, kClientWidth, kOverlayRows};
+            SDL_RenderCopy(renderer_, overlay_, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    static void modifiers(Event& out) {
+        SDL_Keymod m = SDL_GetModState();
+        out.ctrl = (m & KMOD_CTRL) != 0;
+        out.shift = (m & KMOD_SHIFT) != 0;
+        out.alt = (m & KMOD_ALT) != 0;
+    }
+
+    // The characters the client expects from keys that produce no text input.
+    bool keyChar(const SDL_KeyboardEvent& k, Event& out) {
+        SDL_Keycode s = k.keysym.sym;
+        uint32_t ch = 0;
+        if (s == SDLK_BACKSPACE) ch = 8;
+        else if (s == SDLK_TAB) ch = 9;
+        else if (s == SDLK_RETURN || s == SDLK_KP_ENTER) ch = 13;
+        else if (s == SDLK_ESCAPE) ch = 27;
+        else if ((k.keysym.mod & KMOD_CTRL) && s >= SDLK_a && s <= SDLK_z) ch = 1 + (s - SDLK_a);
+        if (!ch) return false;
+        pendingChar_ = ch;
+        return true;
+    }
+
+    bool translate(const SDL_Event& e, Event& out) {
+        out = Event{};
+        modifiers(out);
+        switch (e.type) {
+        case SDL_QUIT:
+            out.type = Event::Type::Close;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                out.type = Event::Type::Activate;
+                out.state = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) render();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseX_ = mouseY_ = -1;
+            return false;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            out.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
+            out.key = sdl::virtualKey(e.key.keysym.sym, e.key.keysym.scancode);
+            out.scan = sdl::pcScanCode(e.key.keysym.scancode);
+            out.repeat = e.key.repeat != 0;
+            if (out.type == Event::Type::KeyDown && keyChar(e.key, out)) queueChar();
+            return out.key != 0;
+        case SDL_TEXTINPUT: {
+            // Latin-1 characters only; the game's fonts have no others.
+            const auto* s = reinterpret_cast<const unsigned char*>(e.text.text);
+            uint32_t ch = s[0];
+            if (ch >= 0xC0 && ch < 0xE0 && s[1]) ch = ((ch & 0x1F) << 6) | (s[1] & 0x3F);
+            else if (ch >= 0x80) return false;
+            if (ch < 32 || ch > 255) return false;
+            out.type = Event::Type::Char;
+            out.ch = ch;
+            return true;
+        }
+        case SDL_USEREVENT:
+            out.type = Event::Type::Char;
+            out.ch = static_cast<uint32_t>(e.user.code);
+            return true;
+        case SDL_MOUSEMOTION:
+            return mouse(Event::Type::MouseMove, e.motion.x, e.motion.y, 0, out);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return false;
+            auto type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::MouseDown : Event::Type::MouseUp;
+            return mouse(type, e.button.x, e.button.y, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, out);
+        }
+        default:
+            return false;
+        }
+    }
+
+    void queueChar() {
+        SDL_Event c{};
+        c.type = SDL_USEREVENT;
+        c.user.code = static_cast<Sint32>(pendingChar_);
+        SDL_PushEvent(&c);
+    }
+
+    bool mouse(Event::Type type, int lx, int ly, int button, Event& out) {
+        if (!fullScreen_) {
+            if (type == Event::Type::MouseDown && button == 0) {
+                int command = 0;
+                if (menu_.mouseDown(lx, ly, command)) {
+                    render();
+                    if (!command) return false;
+                    out.type = Event::Type::Command;
+                    out.command = command;
+                    return true;
+                }
+            } else if (type == Event::Type::MouseMove && menu_.mouseMove(lx, ly)) {
+                render();
+            }
+        }
+        out.type = type;
+        out.button = button;
+        out.x = lx;
+        out.y = ly - menuHeight();
+        mouseX_ = out.x;
+        mouseY_ = out.y;
+        return true;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* game_ = nullptr;
+    Uint32 gameFormat_ = 0;
+    SDL_Texture* overlay_ = nullptr;
+    std::vector<uint32_t> overlayPixels_;
+    sdl::MenuBar menu_;
+    std::string title_;
+    bool fullScreen_ = false;
+    int mouseX_ = -1, mouseY_ = -1;
+    uint32_t pendingChar_ = 0;
+};
+
+class NoVideo final : public VideoPlayer {
+public:
+    bool open(const std::string&) override { return false; }
+    uint32_t length() const override { return 0; }
+    uint32_t position() override { return 0; }
+    void step() override {}
+    void close() override {}
+};
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() : markers_(makeFileInstanceMarkers()) {}
+    ~SdlBackend() override {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    Clock& clock() override { return clock_; }
+    Dialogs& dialogs() override { return dialogs_; }
+    InstanceMarkers& markers() override { return *markers_; }
+    int desktopDepth() override {
+        SDL_DisplayMode mode{};
+        if (!ensureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 24;
+        int bits = SDL_BITSPERPIXEL(mode.format);
+        return bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : bits;
+    }
+    std::unique_ptr<Window> createWindow(const std::string& title) override {
+        if (!ensureVideo()) return nullptr;
+        auto w = std::make_unique<SdlWindow>();
+        if (!w->create(title)) return nullptr;
+        SDL_StartTextInput();
+        return w;
+    }
+    std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) override {
+        return startThreadTimer(periodMs, std::move(tick));
+    }
+    std::unique_ptr<VideoPlayer> createVideoPlayer(Window&) override { return std::make_unique<NoVideo>(); }
+
+private:
+    RealClock clock_;
+    SdlDialogs dialogs_;
+    std::unique_ptr<InstanceMarkers> markers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace plat
