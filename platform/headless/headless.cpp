@@ -103,6 +103,8 @@ HeadlessBackend::~HeadlessBackend() {
 std::unique_ptr<Window> HeadlessBackend::createWindow(const std::string& title) {
     auto w = std::make_unique<HeadlessWindow>();
     w->setTitle(title);
+    for (const Event& e : inputForNextWindow) w->push(e);
+    inputForNextWindow.clear();
     window_ = w.get();
     return w;
 }

@@ -96,6 +96,8 @@ public:
     void advance(uint32_t ms);
     // Length of the fake videos that open (only files that exist open).
     uint32_t videoLength = 1000;
+    // Input waiting in the queue of the next window created (input during start-up).
+    std::vector<Event> inputForNextWindow;
 
 private:
     struct ManualTimer;

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/install_store.h"
+#include "platform/mapped_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("ks-plat-" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir;
+};
+
+using InstallStoreTest = TempDir;
+
+TEST_F(InstallStoreTest, WritesReadsAndKeepsOtherLines) {
+    fs::path file = dir / "sub" / "installation";
+    {
+        std::ofstream(dir / "seed") << "";
+    }
+    plat::InstallStore store(file.string());
+    EXPECT_FALSE(store.read(plat::kInstallKey, "ExePath"));
+    ASSERT_TRUE(store.write("Other", "Keep", "1"));
+    ASSERT_TRUE(store.write(plat::kInstallKey, "ExePath", "/games/elvara/client"));
+    ASSERT_TRUE(store.write(plat::kInstallKey, "InstCDPath", "/media/cd/"));
+    ASSERT_TRUE(store.write(plat::kInstallKey, "ExePath", "/games/e2/client"));
+    EXPECT_EQ(store.read(plat::kInstallKey, "ExePath"), "/games/e2/client");
+    EXPECT_EQ(store.read(plat::kInstallKey, "InstCDPath"), "/media/cd/");
+    EXPECT_EQ(store.read("Other", "Keep"), "1");
+    EXPECT_EQ(slurp(file), "[Other]\nKeep=1\n[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\n"
+                           "ExePath=/games/e2/client\nInstCDPath=/media/cd/\n");
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(store.remove(plat::kInstallKey, "ExePath"));
+    ASSERT_TRUE(store.remove(plat::kInstallKey, "InstCDPath"));
+    EXPECT_EQ(slurp(file), "[Other]\nKeep=1\n");
+}
+
+TEST_F(InstallStoreTest, RefusesLineBreaksInValues) {
+    plat::InstallStore store((dir / "s").string());
+    EXPECT_FALSE(store.write(plat::kInstallKey, "ExePath", "/x\n[Evil]"));
+    EXPECT_FALSE(fs::exists(dir / "s"));
+}
+
+using FilesTest = TempDir;
+
+TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporaries) {
+    fs::path f = dir / "a.cfg";
+    ASSERT_TRUE(plat::writeFileAtomic(f.string(), "one", 3, 0600));
+    ASSERT_TRUE(plat::writeFileAtomic(f.string(), "two!", 4, 0600));
+    EXPECT_EQ(slurp(f), "two!");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+    EXPECT_FALSE(plat::writeFileAtomic((dir / "missing" / "x").string(), "x", 1));
+    EXPECT_EQ(plat::readFile(f.string(), 3), std::nullopt);  // larger than allowed
+    EXPECT_EQ(plat::readFile(f.string())->size(), 4u);
+}
+
+TEST_F(FilesTest, MappedFile) {
+    fs::path f = dir / "data.kdt";
+    std::ofstream(f, std::ios::binary) << "abcdef";
+    plat::MappedFile m;
+    ASSERT_TRUE(m.open(f.string()));
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_EQ(m.data()[5], 'f');
+    std::ofstream(dir / "empty", std::ios::binary);
+    EXPECT_TRUE(m.open((dir / "empty").string()));
+    EXPECT_EQ(m.size(), 0u);
+    EXPECT_FALSE(m.open((dir / "none").string()));
+    EXPECT_FALSE(m.open(dir.string()));  // a folder is not a data file
+}
+
+TEST(MarkersTest, FileMarkersAreExclusivePerProcessHandle) {
+    setenv("XDG_RUNTIME_DIR", fs::temp_directory_path().c_str(), 1);
+    auto a = plat::makeFileInstanceMarkers();
+    auto b = plat::makeFileInstanceMarkers();
+    std::string name = "TestMarker" + std::to_string(::getpid());
+    EXPECT_FALSE(b->held(name));
+    ASSERT_TRUE(a->acquire(name));
+    EXPECT_TRUE(b->held(name));
+    EXPECT_FALSE(b->acquire(name));
+    a->release(name);
+    EXPECT_FALSE(b->held(name));
+    EXPECT_TRUE(b->acquire(name));
+}
+
+TEST(HeadlessWindowTest, PresentUndoesTheRing) {
+    std::vector<uint16_t> buffer(plat::kScreenPixels);
+    std::iota(buffer.begin(), buffer.end(), 0);
+    plat::HeadlessWindow w;
+    w.present(buffer.data(), 641, plat::PixelFormat::Rgb555);
+    EXPECT_EQ(w.lastFrame().front(), 641);
+    EXPECT_EQ(w.lastFrame().back(), 640);
+    w.present(buffer.data(), 0, plat::PixelFormat::Rgb555);
+    EXPECT_EQ(w.lastFrame()[1234], 1234);
+}
+
+TEST(HeadlessBackendTest, TimersFireInTimeOrder) {
+    plat::HeadlessBackend b;
+    std::vector<std::pair<char, uint32_t>> fired;
+    auto t1 = b.startTimer(25, [&] { fired.push_back({'a', b.clock().ticks()}); });
+    auto t2 = b.startTimer(40, [&] { fired.push_back({'b', b.clock().ticks()}); });
+    uint32_t t0 = b.clock().ticks();
+    b.advance(80);
+    std::vector<std::pair<char, uint32_t>> want{{'a', t0 + 25}, {'b', t0 + 40}, {'a', t0 + 50}, {'a', t0 + 75}, {'b', t0 + 80}};
+    EXPECT_EQ(fired, want);
+    t1->stop();
+    b.advance(25);
+    EXPECT_EQ(fired.back().first, 'b');
+    EXPECT_EQ(b.clock().ticks(), t0 + 105);
+}
+
+TEST_F(FilesTest, PngOfAFrame) {
+    std::vector<uint16_t> px(4 * 2, 0x7C00);
+    ASSERT_TRUE(plat::writePng((dir / "f.png").string(), px.data(), 4, 2, plat::PixelFormat::Rgb555));
+    std::string bytes = slurp(dir / "f.png");
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+}  // namespace
