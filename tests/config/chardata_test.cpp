@@ -48,6 +48,9 @@ TEST(CharData, WriteThenReadAndExtraBytesIgnored) {
     ASSERT_TRUE(writeChatColours(dir.path(), sample()));
     EXPECT_EQ(dir.read("chardata.kdt").size(), kCharDataBytes);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"chardata.kdt"});
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / "chardata.kdt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);  // not secret: readable like the other game files
     dir.write("chardata.kdt", dir.read("chardata.kdt") + "tail");
     ChatColours c;
     EXPECT_EQ(readChatColours(dir.path(), c), CharDataStatus::Loaded);
