@@ -90,7 +90,10 @@ ReadFileStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes,
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tempName = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string tempLeaf = ".";  // built step by step: GCC 12 warns falsely about "." + string
+    tempLeaf += path.filename().string();
+    tempLeaf += ".XXXXXX";
+    std::string tempName = (dir / tempLeaf).string();
     FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
 

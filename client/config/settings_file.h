@@ -48,7 +48,8 @@ struct SettingsReadResult {
 };
 
 // Reads "ks.cfg" then "login.cfg" from installDir into settings, so a key in
-// "login.cfg" wins.
+// "login.cfg" wins. An empty installDir means the current directory; when the
+// installation is unknown the caller skips this altogether.
 SettingsReadResult readSettings(const std::filesystem::path& installDir, Settings& settings,
                                 int scrambleAmount = kDefaultScrambleAmount);
 
