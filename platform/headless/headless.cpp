@@ -39,7 +39,7 @@ bool HeadlessWindow::pollEvent(Event& out) {
 void HeadlessWindow::waitForEvent(uint32_t timeoutMs) {
     // Nothing arrives from outside while we wait, except a signal; a short real
     // sleep keeps a headless process from spinning.
-    if (queue_.empty() && timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(timeoutMs, 5)));
+    if (realWaits_ && queue_.empty() && timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(timeoutMs, 5)));
 }
 
 void HeadlessWindow::requestClose() { queue_.push_back(Event{.type = Event::Type::Close}); }
@@ -103,6 +103,7 @@ HeadlessBackend::~HeadlessBackend() {
 std::unique_ptr<Window> HeadlessBackend::createWindow(const std::string& title) {
     auto w = std::make_unique<HeadlessWindow>();
     w->setTitle(title);
+    w->setRealWaits(virtual_ == nullptr);
     for (const Event& e : inputForNextWindow) w->push(e);
     inputForNextWindow.clear();
     window_ = w.get();

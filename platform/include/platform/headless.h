@@ -50,6 +50,8 @@ public:
     // Test side.
     void push(const Event& e) { queue_.push_back(e); }
     void setFocus(bool focus) { focus_ = focus; }
+    // A process on the real clock sleeps briefly while it waits; tests on the virtual clock never do.
+    void setRealWaits(bool on) { realWaits_ = on; }
     void setMouse(int x, int y) { mouseX_ = x, mouseY_ = y; }
     bool cursorShown() const { return cursorShown_; }
     int cursorCalls() const { return cursorCalls_; }
@@ -65,7 +67,7 @@ private:
     std::deque<Event> queue_;
     std::string title_;
     std::vector<Menu> menus_;
-    bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true;
+    bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true, realWaits_ = false;
     int cursorCalls_ = 0;
     int mouseX_ = 320, mouseY_ = 240;
     std::vector<uint16_t> frame_;

@@ -1,0 +1,355 @@
+#include "shell/client_app.h"
+
+#include "platform/debug.h"
+#include "platform/keys.h"
+#include "shell/commands.h"
+
+namespace ks {
+
+namespace {
+constexpr const char* kAppMarker = "KsClientApp";
+constexpr const char* kPatchMarker = "KsPatchApp";
+constexpr uint16_t kBackdropColour = 0x0000;
+}  // namespace
+
+ClientApp::ClientApp(plat::Backend& backend, CGameState& state)
+    : backend_(backend), state_(state), createdAt_(backend.clock().ticks()) {}
+
+ClientApp::~ClientApp() {
+    stopCursorTimer();
+    backend_.markers().release(kAppMarker);
+    backend_.markers().release(kGameTitle);
+}
+
+bool ClientApp::start(int& exitCode) {
+    auto& dialogs = backend_.dialogs();
+    if (!backend_.markers().acquire(kAppMarker)) {
+        dialogs.messageBox("Another instance of KS is already running.", "ERROR", plat::BoxIcon::Error);
+        exitCode = 1;
+        return false;
+    }
+    if (backend_.markers().held(kPatchMarker)) {
+        dialogs.messageBox("An instance of KS Patch is already running.", "ERROR", plat::BoxIcon::Error);
+        exitCode = 1;
+        return false;
+    }
+    if (backend_.desktopDepth() == 8) {
+        dialogs.messageBox(
+            "ERROR: Elvara Online requires that Windows be in 16-bit color mode in order to run.\n\nPlease go to "
+            "the Windows Display Settings in the Control Panel and change the color setting before attempting to "
+            "run KS.",
+            "Error: Color Mode", plat::BoxIcon::Error);
+        exitCode = 1;
+        return false;
+    }
+    if (!createMainWindow()) {
+        dialogs.messageBox("Failed to create the main window.", "ERROR", plat::BoxIcon::Error);
+        exitCode = 1;
+        return false;
+    }
+    // The client draws its own cursor over the game area.
+    cursorEnabled_ = true;
+    updateSystemCursor();
+    if (state_.settings.showIntroAnim) playIntro();
+
+    window_->setMenuCheck(cmd::ObscenityFilter, state_.settings.obscenityFilter);
+    window_->setMenuCheck(cmd::Music, state_.settings.music);
+    window_->setMenuCheck(cmd::Sound, state_.settings.sound);
+    showSystemText(std::string("KS Version ") + kVersionText + ".");
+
+    state_.lastTick = backend_.clock().ticks();
+    return true;
+}
+
+bool ClientApp::createMainWindow() {
+    window_ = backend_.createWindow(kGameTitle);
+    if (!window_) return false;
+    // Our window's marker tells a later start that a copy already runs.
+    backend_.markers().acquire(kGameTitle);
+    window_->setMenu(cmd::mainMenu());
+    screen_.fill(kBackdropColour);
+    if (!state_.settings.acctID.empty() && !state_.settings.acctLastName.empty())
+        setTitle(state_.settings.acctID + " " + state_.settings.acctLastName);
+    else
+        setTitle();
+    if (!state_.settings.mouseSlow) {
+        std::lock_guard<std::mutex> lock(presentLock_);
+        cursorTimer_ = backend_.startTimer(kCursorPeriodMs, [this] { onCursorTimer(); });
+    }
+    present();
+    if (state_.settings.fullScreen) command(cmd::FullScreenKey);
+    return true;
+}
+
+void ClientApp::setTitle(const std::optional<std::string>& text) {
+    if (!window_) return;
+    window_->setTitle(text ? std::string(kGameTitle) + " - " + *text : std::string(kGameTitle));
+}
+
+int ClientApp::run() {
+    int exitCode = 0;
+    if (!start(exitCode)) return exitCode;
+    while (pass()) {
+    }
+    return shutdown();
+}
+
+bool ClientApp::pass() {
+    plat::Event e;
+    if (window_->pollEvent(e)) {
+        handleEvent(e);
+        if (soundUpdate) soundUpdate();
+        return !quit_;
+    }
+    if (quit_) return false;
+    if (connection_) connection_->poll();
+    if (soundUpdate) soundUpdate();
+    uint32_t now = backend_.clock().ticks();
+    uint32_t since = now - state_.lastTick;
+    if (since >= state_.frameInterval) {
+        gameTick(false);
+        state_.lastTick = now;
+    } else {
+        // Nothing to do until input arrives or the next tick falls due; the wait
+        // is short so that network messages are still handled within milliseconds.
+        uint32_t wait = state_.frameInterval - since;
+        window_->waitForEvent(wait < kMaxWaitMs ? wait : kMaxWaitMs);
+    }
+    return !quit_;
+}
+
+void ClientApp::gameTick(bool skipWorldDraw) {
+    uint32_t now = backend_.clock().ticks();
+    if (now - state_.lastWorldUpdate > kWorldUpdateInterval) {
+        state_.lastWorldUpdate = now;
+        bool secondPassed = false;
+        if (now - state_.lastSecond >= 1000) {
+            state_.lastSecond = now;
+            state_.gameClock.advanceSecond();
+            secondPassed = true;
+        }
+        auto run = [](const std::function<void()>& step) {
+            if (step) step();
+        };
+        run(steps_.autoWalk);
+        run(steps_.music);
+        run(steps_.sound);
+        run(steps_.windowUnderCursor);
+        run(steps_.movement);
+        if (secondPassed) run(steps_.ageOverheadTexts);
+        run(steps_.weather);
+        run(steps_.updateWindows);
+        if (!skipWorldDraw) {
+            if (steps_.draw) steps_.draw(screen_);
+            present();
+        }
+    }
+    // The keep-alive, every 361 ticks while in the world.
+    if (state_.inWorld && ++state_.keepAliveCount > kKeepAliveTicks) {
+        state_.keepAliveCount = 0;
+        send({0x73, 0x00});
+    }
+}
+
+void ClientApp::present() {
+    if (!window_) return;
+    std::lock_guard<std::mutex> lock(presentLock_);
+    window_->present(screen_.data(), screen_.start(),
+                     state_.settings.use565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555);
+    if (!firstFramePresented_) {
+        firstFramePresented_ = true;
+        std::string text = "first frame presented " + std::to_string(backend_.clock().ticks() - createdAt_) +
+                           " ms after start";
+        plat::debugOutput(text.c_str());
+    }
+}
+
+void ClientApp::send(std::vector<uint8_t> message) {
+    if (connection_) connection_->send(message);
+}
+
+void ClientApp::updateSystemCursor() {
+    if (!window_ || state_.videoPlaying) return;
+    int x = 0, y = 0;
+    window_->mousePosition(x, y);
+    bool inside = x >= 0 && y >= 0 && x < plat::kClientWidth && y < plat::kClientHeight;
+    bool show = !cursorEnabled_ || !inside || !window_->hasFocus();
+    if (systemCursorShown_ != show) {
+        window_->showSystemCursor(show);
+        systemCursorShown_ = show;
+    }
+}
+
+void ClientApp::handleEvent(const plat::Event& e) {
+    using T = plat::Event::Type;
+    updateSystemCursor();
+    if (int id = cmd::accelerator(e)) command(id);  // the key still goes on below
+    switch (e.type) {
+    case T::Close:
+        if (window_) window_->showSystemCursor(true);
+        // Destroying the window: remember the layout in the world (desktop files
+        // come later), stop drawing and error reports, and leave the loop.
+        state_.quiet = true;
+        quit_ = true;
+        exitCode_ = 0;
+        break;
+    case T::Activate:
+        state_.active = e.state != 0;
+        break;
+    case T::KeyDown:
+        trackCtrl(e.ctrl || e.key == plat::key::Control);
+        for (InputTaker* t : takers_)
+            if (t->onKeyDown(e)) break;
+        break;
+    case T::KeyUp:
+        trackCtrl(e.key == plat::key::Control ? false : e.ctrl);
+        break;
+    case T::Char:
+        for (InputTaker* t : takers_)
+            if (t->onChar(e)) break;
+        break;
+    case T::MouseDown:
+        window_->captureMouse(true);
+        if (mouseEvent) mouseEvent(e);
+        break;
+    case T::MouseUp:
+        window_->captureMouse(false);
+        if (mouseEvent) mouseEvent(e);
+        break;
+    case T::MouseMove:
+        if (mouseEvent) mouseEvent(e);
+        break;
+    case T::Command:
+        command(e.command);
+        break;
+    default:
+        break;
+    }
+}
+
+void ClientApp::trackCtrl(bool ctrl) {
+    if (ctrl == lastCtrl_) return;
+    lastCtrl_ = ctrl;
+    requestWarMode();
+}
+
+void ClientApp::requestWarMode() {
+    if (!connection_) return;
+    if (state_.playerIsGhost()) send({0x2C, 0x00});
+    send({0x72, static_cast<uint8_t>(state_.warMode ? 0 : 1), state_.fightingStyle[0], state_.fightingStyle[1],
+          state_.fightingStyle[2]});
+}
+
+void ClientApp::command(int id) {
+    switch (id) {
+    case cmd::Exit:
+        window_->requestClose();
+        break;
+    case cmd::ClientConfig:
+    case cmd::ClientConfigKey:
+        if (openClientConfig) openClientConfig();
+        break;
+    case cmd::FullScreen:
+    case cmd::FullScreenKey:
+        toggleFullScreen();
+        break;
+    case cmd::Music:
+        state_.settings.music = !state_.settings.music;
+        window_->setMenuCheck(cmd::Music, state_.settings.music);
+        if (musicSwitched) musicSwitched(state_.settings.music);
+        break;
+    case cmd::Sound:
+        state_.settings.sound = !state_.settings.sound;
+        window_->setMenuCheck(cmd::Sound, state_.settings.sound);
+        if (soundSwitched) soundSwitched(state_.settings.sound);
+        break;
+    case cmd::ObscenityFilter:
+        state_.settings.obscenityFilter = !state_.settings.obscenityFilter;
+        window_->setMenuCheck(cmd::ObscenityFilter, state_.settings.obscenityFilter);
+        break;
+    case cmd::RequestAssistance:
+        send({0x9B, 0x00});
+        break;
+    case cmd::Footsteps:
+        state_.footsteps = !state_.footsteps;
+        break;
+    default:
+        break;
+    }
+}
+
+void ClientApp::toggleFullScreen() {
+    state_.modeSwitching = true;
+    {
+        std::lock_guard<std::mutex> lock(presentLock_);
+        bool on = !window_->fullScreen();
+        window_->setFullScreen(on);
+        window_->setMenuCheck(cmd::FullScreen, on);
+        state_.fullScreen = on;
+    }
+    state_.modeSwitching = false;
+    present();
+}
+
+void ClientApp::onCursorTimer() {
+    if (!state_.timerLock.tryEnter()) return;
+    if (cursorTick) cursorTick();
+    state_.timerLock.leave();
+}
+
+bool ClientApp::cursorTimerRunning() {
+    std::lock_guard<std::mutex> lock(presentLock_);
+    return cursorTimer_ && cursorTimer_->running();
+}
+
+void ClientApp::stopCursorTimer() {
+    // The handle is taken under the present lock, but the thread is joined
+    // outside it: the timer's tick may itself be waiting for that lock.
+    std::unique_ptr<plat::PeriodicTimer> timer;
+    {
+        std::lock_guard<std::mutex> lock(presentLock_);
+        timer = std::move(cursorTimer_);
+    }
+    if (timer) timer->stop();
+}
+
+void ClientApp::playIntro() {
+    bool musicWas = state_.settings.music;
+    bool soundWas = state_.settings.sound;
+    if (musicWas && musicSwitched) musicSwitched(false);
+    if (soundWas && soundSwitched) soundSwitched(false);
+    auto video = backend_.createVideoPlayer(*window_);
+    if (video && (video->open(state_.installPath("music/intro.avi")) || video->open(state_.cdPath("music/intro.avi")))) {
+        state_.videoPlaying = true;
+        cursorEnabled_ = false;
+        uint32_t length = video->length();
+        for (;;) {
+            video->step();
+            plat::Event e;
+            bool stop = false;
+            while (window_->pollEvent(e)) {
+                // Input during the video is swallowed; a key or a left click ends it.
+                if (e.type == plat::Event::Type::KeyDown ||
+                    (e.type == plat::Event::Type::MouseDown && e.button == 0) || e.type == plat::Event::Type::Close)
+                    stop = true;
+            }
+            if (stop || video->position() >= length) break;
+            backend_.clock().sleep(10);
+        }
+        video->close();
+        cursorEnabled_ = true;
+        state_.videoPlaying = false;
+    }
+    if (musicWas && musicSwitched) musicSwitched(true);
+    if (soundWas && soundSwitched) soundSwitched(true);
+}
+
+int ClientApp::shutdown() {
+    stopCursorTimer();
+    window_.reset();
+    backend_.markers().release(kGameTitle);
+    backend_.markers().release(kAppMarker);
+    return exitCode_;
+}
+
+}  // namespace ks

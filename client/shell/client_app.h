@@ -1,0 +1,126 @@
+#pragma once
+// The client's process life: program entry, the main window, the main loop, the
+// game tick, input routing, menu commands, the cursor timer thread, the intro
+// video and the shutdown order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "render/screen_buffer.h"
+#include "shell/game_state.h"
+
+namespace ks {
+
+// What the shell needs of the server connection.
+class ShellConnection {
+public:
+    virtual ~ShellConnection() = default;
+    // Receives, sends and dispatches whatever is ready, without waiting.
+    virtual void poll() = 0;
+    // Queues one complete message; it leaves at the next poll.
+    virtual void send(const std::vector<uint8_t>& message) = 0;
+};
+
+// A part of the client that may take a key or a typed character.
+class InputTaker {
+public:
+    virtual ~InputTaker() = default;
+    virtual bool onKeyDown(const plat::Event& e) { return false; }
+    virtual bool onChar(const plat::Event& e) { return false; }
+};
+
+// The steps of the world update, in the order they run. Each subsystem fills its own.
+struct WorldUpdateSteps {
+    std::function<void()> autoWalk;
+    std::function<void()> music;
+    std::function<void()> sound;
+    std::function<void()> windowUnderCursor;
+    std::function<void()> movement;
+    std::function<void()> ageOverheadTexts;  // once a second
+    std::function<void()> weather;
+    std::function<void()> updateWindows;
+    std::function<void(ScreenBuffer&)> draw;  // world view and windows into the frame
+};
+
+class ClientApp {
+public:
+    ClientApp(plat::Backend& backend, CGameState& state);
+    ~ClientApp();
+
+    // Program entry up to the main loop. False when the process must end (exitCode says how).
+    bool start(int& exitCode);
+    // One pass of the main loop; false once the quit request was taken.
+    bool pass();
+    // The whole life after construction: start, loop, shutdown. Returns the exit code.
+    int run();
+    int shutdown();
+
+    void gameTick(bool skipWorldDraw);
+    void setTitle(const std::optional<std::string>& text = std::nullopt);
+    void handleEvent(const plat::Event& e);
+    void command(int id);
+
+    // Wiring of the other subsystems.
+    void setConnection(ShellConnection* c) { connection_ = c; }
+    ShellConnection* connection() const { return connection_; }
+    WorldUpdateSteps& worldSteps() { return steps_; }
+    // Key takers in routing order: macros, the focused window, the speech line.
+    void addInputTaker(InputTaker* t) { takers_.push_back(t); }
+    std::function<void()> cursorTick;       // runs on the timer thread every 25 ms
+    std::function<void()> soundUpdate;      // after every message and every pass
+    std::function<void(const plat::Event&)> mouseEvent;  // the cursor and the windows
+    std::function<void()> openClientConfig;
+    std::function<void(bool)> musicSwitched, soundSwitched;
+
+    plat::Window* window() const { return window_.get(); }
+    ScreenBuffer& screen() { return screen_; }
+    std::mutex& presentLock() { return presentLock_; }
+    bool cursorTimerRunning();
+    const std::vector<std::string>& journal() const { return journal_; }
+    void showSystemText(const std::string& text) { journal_.push_back(text); }
+    bool quitRequested() const { return quit_; }
+
+    static constexpr uint32_t kWorldUpdateInterval = 75;
+    static constexpr int kKeepAliveTicks = 360;
+    static constexpr uint32_t kCursorPeriodMs = 25;
+    // The main loop waits at most this long for input before it polls the network again.
+    static constexpr uint32_t kMaxWaitMs = 4;
+
+private:
+    bool createMainWindow();
+    void playIntro();
+    void present();
+    void stopCursorTimer();
+    void onCursorTimer();
+    void updateSystemCursor();
+    void trackCtrl(bool ctrl);
+    void requestWarMode();
+    void toggleFullScreen();
+    void send(std::vector<uint8_t> message);
+
+    plat::Backend& backend_;
+    CGameState& state_;
+    std::unique_ptr<plat::Window> window_;
+    std::unique_ptr<plat::PeriodicTimer> cursorTimer_;  // read and cleared under presentLock_
+    std::mutex presentLock_;
+    ScreenBuffer screen_;
+    ShellConnection* connection_ = nullptr;
+    std::vector<InputTaker*> takers_;
+    WorldUpdateSteps steps_;
+    std::vector<std::string> journal_;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    bool lastCtrl_ = false;
+    bool cursorEnabled_ = false;
+    std::optional<bool> systemCursorShown_;
+    uint32_t createdAt_ = 0;
+    bool firstFramePresented_ = false;
+};
+
+}  // namespace ks

@@ -1,0 +1,152 @@
+#include "shell_fixture.h"
+
+#include "platform/keys.h"
+
+namespace ks::test {
+namespace {
+
+using InputTest = ShellTest;
+using T = plat::Event::Type;
+
+TEST_F(InputTest, CtrlPressAndReleaseEachRequestWarMode) {
+    install();
+    startOrFail();
+    state.fightingStyle = {1, 2, 3};
+    app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
+    app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .repeat = true, .ctrl = true});
+    app->handleEvent({.type = T::KeyUp, .key = plat::key::Control});
+    ASSERT_EQ(connection.count(0x72), 2);
+    EXPECT_EQ(connection.sent[0], (std::vector<uint8_t>{0x72, 1, 1, 2, 3}));
+}
+
+TEST_F(InputTest, GhostSendsDeathChoiceBeforeWarMode) {
+    install();
+    startOrFail();
+    state.playerBody = 402;
+    app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
+    ASSERT_EQ(connection.sent.size(), 2u);
+    EXPECT_EQ(connection.sent[0], (std::vector<uint8_t>{0x2C, 0}));
+    EXPECT_EQ(connection.sent[1][0], 0x72);
+}
+
+class Recorder : public InputTaker {
+public:
+    explicit Recorder(bool takes) : takes(takes) {}
+    bool onKeyDown(const plat::Event& e) override { return keys.push_back(e.key), takes; }
+    bool onChar(const plat::Event& e) override { return chars.push_back(e.ch), takes; }
+    bool takes;
+    std::vector<int> keys;
+    std::vector<uint32_t> chars;
+};
+
+TEST_F(InputTest, KeysGoToTheFirstTakerThatWantsThem) {
+    install();
+    startOrFail();
+    Recorder macros(false), speech(true), never(true);
+    app->addInputTaker(&macros);
+    app->addInputTaker(&speech);
+    app->addInputTaker(&never);
+    app->handleEvent({.type = T::KeyDown, .key = 'W'});
+    app->handleEvent({.type = T::Char, .ch = 'w'});
+    EXPECT_EQ(macros.keys, std::vector<int>{'W'});
+    EXPECT_EQ(speech.keys, std::vector<int>{'W'});
+    EXPECT_EQ(speech.chars, std::vector<uint32_t>{'w'});
+    EXPECT_TRUE(never.keys.empty());
+}
+
+struct CommandCase {
+    int command;
+    std::vector<uint8_t> sends;  // empty: nothing
+};
+
+TEST_F(InputTest, MenuCommands) {
+    install("ShowIntroAnim=no\r\nMusic=on\r\nSound=off\r\nObscenityFilter=on\r\n");
+    startOrFail();
+    EXPECT_TRUE(window().menuCheck(40073));
+    EXPECT_FALSE(window().menuCheck(40074));
+    EXPECT_TRUE(window().menuCheck(40124));
+
+    app->command(40073);
+    app->command(40074);
+    app->command(40124);
+    EXPECT_FALSE(state.settings.music);
+    EXPECT_FALSE(window().menuCheck(40073));
+    EXPECT_TRUE(state.settings.sound);
+    EXPECT_TRUE(window().menuCheck(40074));
+    EXPECT_FALSE(window().menuCheck(40124));
+
+    app->command(40140);
+    EXPECT_EQ(connection.sent.back(), (std::vector<uint8_t>{0x9B, 0}));
+    app->setConnection(nullptr);
+    app->command(40140);  // no connection object: nothing is sent, nothing breaks
+    EXPECT_EQ(connection.count(0x9B), 1);
+
+    bool footsteps = state.footsteps;
+    app->handleEvent({.type = T::KeyDown, .key = 'F', .alt = true});  // Alt+F
+    EXPECT_NE(state.footsteps, footsteps);
+}
+
+TEST_F(InputTest, FullScreenToggleByMenuAndAltEnter) {
+    install();
+    startOrFail();
+    app->command(40043);
+    EXPECT_TRUE(window().fullScreen());
+    EXPECT_TRUE(state.fullScreen);
+    EXPECT_TRUE(window().menuCheck(40043));
+    EXPECT_FALSE(state.modeSwitching);
+    app->handleEvent({.type = T::KeyDown, .key = plat::key::Return, .alt = true});
+    EXPECT_FALSE(window().fullScreen());
+    EXPECT_FALSE(window().menuCheck(40043));
+}
+
+TEST_F(InputTest, FullScreenSettingSwitchesAtStart) {
+    install("ShowIntroAnim=no\r\nFullScreen=on\r\n");
+    startOrFail();
+    EXPECT_TRUE(window().fullScreen());
+}
+
+TEST_F(InputTest, SystemCursorOnlyOutsideOrUnfocused) {
+    install();
+    startOrFail();
+    struct Case {
+        int x, y;
+        bool focus, shown;
+    } cases[] = {{320, 240, true, false}, {700, 240, true, true}, {320, -5, true, true}, {320, 240, false, true},
+                 {0, 0, true, false}, {639, 479, true, false}, {640, 479, true, true}};
+    for (const Case& c : cases) {
+        window().setMouse(c.x, c.y);
+        window().setFocus(c.focus);
+        app->handleEvent({.type = T::MouseMove, .x = c.x, .y = c.y});
+        EXPECT_EQ(window().cursorShown(), c.shown) << c.x << "," << c.y << " focus " << c.focus;
+    }
+    // The show call is made only when the wanted state changes.
+    int calls = window().cursorCalls();
+    app->handleEvent({.type = T::MouseMove, .x = 640, .y = 479});
+    EXPECT_EQ(window().cursorCalls(), calls);
+}
+
+TEST_F(InputTest, MouseButtonsCaptureAndReachTheCursor) {
+    install();
+    startOrFail();
+    std::vector<T> seen;
+    app->mouseEvent = [&](const plat::Event& e) { seen.push_back(e.type); };
+    app->handleEvent({.type = T::MouseDown, .button = 0, .x = 10, .y = 10});
+    EXPECT_TRUE(window().captured());
+    app->handleEvent({.type = T::MouseUp, .button = 0, .x = 10, .y = 10});
+    EXPECT_FALSE(window().captured());
+    EXPECT_EQ(seen, (std::vector<T>{T::MouseDown, T::MouseUp}));
+}
+
+TEST_F(InputTest, TitleForms) {
+    install();
+    startOrFail();
+    app->setTitle("Connecting...");
+    EXPECT_EQ(window().title(), "Elvara Online - Connecting...");
+    app->setTitle("");
+    EXPECT_EQ(window().title(), "Elvara Online - ");
+    app->setTitle();
+    EXPECT_EQ(window().title(), "Elvara Online");
+}
+
+}  // namespace
+}  // namespace ks::test

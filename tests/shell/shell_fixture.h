@@ -1,0 +1,88 @@
+#pragma once
+// A client on the headless backend with a virtual clock and its own
+// installation store and installation folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/install_store.h"
+#include "shell/client_app.h"
+#include "shell/game_state.h"
+
+namespace ks::test {
+
+class RecordingConnection : public ShellConnection {
+public:
+    void poll() override { ++polls; }
+    void send(const std::vector<uint8_t>& m) override { sent.push_back(m); }
+    int count(uint8_t id) const {
+        int n = 0;
+        for (auto& m : sent) n += (!m.empty() && m[0] == id);
+        return n;
+    }
+    int polls = 0;
+    std::vector<std::vector<uint8_t>> sent;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("ks-shell-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        installDir = root / "game";
+        std::filesystem::create_directories(installDir);
+        store = std::make_unique<plat::InstallStore>((root / "store").string());
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(root);
+    }
+    void install(const std::string& ksCfg = "ShowIntroAnim=no\r\n") {
+        store->write(plat::kInstallKey, "ExePath", (installDir / "client").string());
+        writeFile("ks.cfg", ksCfg);
+    }
+    void writeFile(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((installDir / name).parent_path());
+        std::ofstream(installDir / name, std::ios::binary) << text;
+    }
+    // Construction and program entry; returns whether the client got to its main loop.
+    bool startClient(int& exitCode) {
+        exitCode = -1;
+        if (!state.construct(backend, *store, exitCode)) return false;
+        app = std::make_unique<ClientApp>(backend, state);
+        app->setConnection(&connection);
+        return app->start(exitCode);
+    }
+    void startOrFail() {
+        int code = 0;
+        ASSERT_TRUE(startClient(code)) << code;
+    }
+    // Runs main loop passes while moving the virtual clock on by 1 ms a pass.
+    void runFor(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; ++t) {
+            while (app->pass() && backend.window()->pendingEvents() > 0) {
+            }
+            backend.advance(1);
+        }
+    }
+    plat::HeadlessWindow& window() { return *backend.window(); }
+    const std::vector<plat::RecordedBox>& boxes() { return backend.recordedDialogs().boxes; }
+
+    std::filesystem::path root, installDir;
+    plat::HeadlessBackend backend;
+    std::unique_ptr<plat::InstallStore> store;
+    CGameState state;
+    RecordingConnection connection;
+    std::unique_ptr<ClientApp> app;
+};
+
+}  // namespace ks::test

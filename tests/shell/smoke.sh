@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Starts the real client on SDL's offscreen video driver, lets it run a few
+# seconds and asks it to close; it must exit cleanly.
+set -u
+client="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/game"
+printf '[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\nExePath=%s/game/client\n' "$tmp" > "$tmp/store"
+printf 'ShowIntroAnim=no\r\n' > "$tmp/game/ks.cfg"
+# The video drivers SDL loads keep allocations until exit; our own code's leaks
+# are checked by the unit tests on the headless backend.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+start=$(date +%s%N)
+"$client" &
+pid=$!
+sleep 3
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid"; echo "client ended early with $?"; exit 1
+fi
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "client did not close"; kill -9 "$pid"; exit 1; fi
+wait "$pid"; code=$?
+echo "client exited with $code after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+[ "$code" -eq 0 ]

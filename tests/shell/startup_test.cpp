@@ -1,0 +1,122 @@
+#include "shell_fixture.h"
+
+namespace ks::test {
+namespace {
+
+using StartupTest = ShellTest;
+
+TEST_F(StartupTest, StartsWithInstallationAndReadsSettings) {
+    install("PlayerName=Aria\r\nShowIntroAnim=no\r\nAcctID=acct\r\nAcctLastName=Smith\r\n");
+    startOrFail();
+    EXPECT_EQ(state.installDir, installDir.string() + "/");
+    EXPECT_EQ(state.settings.playerName, "Aria");
+    EXPECT_EQ(window().title(), "Elvara Online - acct Smith");
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_FALSE(app->journal().empty());
+    EXPECT_EQ(app->journal().back(), "KS Version 1.23.");
+    EXPECT_GE(window().framesPresented(), 1u);
+}
+
+struct RefusedStart {
+    const char* name;
+    const char* heldMarker;  // nullptr: none
+    int depth;
+    const char* text;
+    const char* caption;
+    int exitCode;
+};
+
+class RefusedStartTest : public ShellTest, public ::testing::WithParamInterface<RefusedStart> {};
+
+TEST_P(RefusedStartTest, ShowsTheTextAndEnds) {
+    const RefusedStart& c = GetParam();
+    install();
+    if (c.heldMarker) backend.markers().acquire(c.heldMarker);
+    backend.setDesktopDepth(c.depth);
+    int code = -1;
+    EXPECT_FALSE(startClient(code));
+    EXPECT_EQ(code, c.exitCode);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, c.text);
+    EXPECT_EQ(boxes()[0].caption, c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStartTest,
+    ::testing::Values(
+        RefusedStart{"SecondCopy", "Elvara Online", 16, "Another copy of KS is already running!", "", 0},
+        RefusedStart{"SecondInstance", "KsClientApp", 16, "Another instance of KS is already running.", "ERROR", 1},
+        RefusedStart{"PatchRunning", "KsPatchApp", 16, "An instance of KS Patch is already running.", "ERROR", 1},
+        RefusedStart{"EightBitDesktop", nullptr, 8,
+                     "ERROR: Elvara Online requires that Windows be in 16-bit color mode in order to run.\n\nPlease "
+                     "go to the Windows Display Settings in the Control Panel and change the color setting before "
+                     "attempting to run KS.",
+                     "Error: Color Mode", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, DeepDesktopsPass) {
+    install();
+    for (int depth : {15, 16, 24, 32}) {
+        backend.setDesktopDepth(depth);
+        int code = -1;
+        CGameState fresh;
+        ASSERT_TRUE(fresh.construct(backend, *store, code));
+        ClientApp client(backend, fresh);
+        EXPECT_TRUE(client.start(code)) << depth;
+        client.shutdown();
+    }
+}
+
+TEST_F(StartupTest, MissingInstallationStillOpensTheWindow) {
+    writeFile("ks.cfg", "PlayerName=Nobody\r\n");  // never read: nothing names this folder
+    int code = -1;
+    ASSERT_TRUE(startClient(code));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].caption, "ERROR");
+    EXPECT_EQ(boxes()[0].text,
+              "Elvara Online does not appear to be installed correctly on your system.\n\nPlease re-install KS by "
+              "running the Welcome.exe program located on your KS CD-ROM");
+    EXPECT_EQ(state.installDir, "");
+    EXPECT_EQ(state.settings.playerName, "KS Player");
+    EXPECT_EQ(state.installPath("tiledata.kdt"), "tiledata.kdt");
+    EXPECT_EQ(window().title(), "Elvara Online");
+}
+
+TEST_F(StartupTest, PathBuildersAddOneSeparator) {
+    state.installDir = "/opt/game/";
+    state.settings.cdRomDataPath = "/media/cd";
+    EXPECT_EQ(state.installPath("map0.kdt"), "/opt/game/map0.kdt");
+    EXPECT_EQ(state.cdPath("map0.kdt"), "/media/cd/map0.kdt");
+}
+
+TEST_F(StartupTest, IntroPlaysToItsEnd) {
+    install("ShowIntroAnim=yes\r\n");
+    writeFile("music/intro.avi", "video");
+    backend.videoLength = 500;
+    uint32_t before = backend.clock().ticks();
+    startOrFail();
+    EXPECT_GE(backend.clock().ticks() - before, 500u);
+    EXPECT_FALSE(state.videoPlaying);
+}
+
+TEST_F(StartupTest, KeyPressEndsTheIntro) {
+    install("ShowIntroAnim=yes\r\n");
+    writeFile("music/intro.avi", "video");
+    backend.videoLength = 60000;
+    backend.inputForNextWindow.push_back(plat::Event{.type = plat::Event::Type::KeyDown, .key = 'A'});
+    uint32_t before = backend.clock().ticks();
+    startOrFail();
+    EXPECT_LT(backend.clock().ticks() - before, 100u);
+    EXPECT_FALSE(state.videoPlaying);
+}
+
+TEST_F(StartupTest, MissingIntroIsSkippedSilently) {
+    install("ShowIntroAnim=yes\r\n");
+    uint32_t before = backend.clock().ticks();
+    startOrFail();
+    EXPECT_EQ(backend.clock().ticks(), before);
+    EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
+}  // namespace ks::test
