@@ -139,10 +139,8 @@ void ClientApp::gameTick(bool skipWorldDraw) {
         if (secondPassed) run(steps_.ageOverheadTexts);
         run(steps_.weather);
         run(steps_.updateWindows);
-        if (!skipWorldDraw) {
-            if (steps_.draw) steps_.draw(screen_);
-            present();
-        }
+        // An unchanged frame is not presented again: the window keeps showing it.
+        if (!skipWorldDraw && steps_.draw && steps_.draw(screen_)) present();
     }
     // The keep-alive, every 361 ticks while in the world.
     if (state_.inWorld && ++state_.keepAliveCount > kKeepAliveTicks) {

@@ -45,7 +45,8 @@ struct WorldUpdateSteps {
     std::function<void()> ageOverheadTexts;  // once a second
     std::function<void()> weather;
     std::function<void()> updateWindows;
-    std::function<void(ScreenBuffer&)> draw;  // world view and windows into the frame
+    // Draws the world view and the windows into the frame; true when a pixel changed.
+    std::function<bool(ScreenBuffer&)> draw;
 };
 
 class ClientApp {

@@ -40,6 +40,7 @@ TEST_F(MainLoopTest, WorldUpdateStepsRunInOrderAndDraw) {
     s.draw = [&](ScreenBuffer& screen) {
         order.push_back("draw");
         screen.fill(0x7C00);
+        return true;
     };
     backend.advance(2000);
     app->gameTick(false);
@@ -54,6 +55,13 @@ TEST_F(MainLoopTest, WorldUpdateStepsRunInOrderAndDraw) {
     backend.advance(76);
     app->gameTick(true);
     EXPECT_EQ(order.back(), "windows");
+
+    // A frame in which nothing changed is not presented again.
+    uint64_t frames = window().framesPresented();
+    s.draw = [](ScreenBuffer&) { return false; };
+    backend.advance(76);
+    app->gameTick(false);
+    EXPECT_EQ(window().framesPresented(), frames);
 }
 
 TEST_F(MainLoopTest, GameClockAdvancesOnceASecond) {
