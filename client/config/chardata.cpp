@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "config/file_io.h"
+#include "platform/files.h"
 
 namespace ks {
 namespace {
@@ -36,16 +36,16 @@ std::array<uint8_t, kCharDataBytes> encodeChatColours(const ChatColours& colours
 
 CharDataStatus readChatColours(const std::filesystem::path& installDir, ChatColours& colours) {
     std::vector<uint8_t> bytes;
-    switch (readSmallFile(installDir / kCharDataFileName, kMaxCharDataFileBytes, bytes)) {
-    case ReadFileStatus::Ok: return parseChatColours(bytes, colours);
-    case ReadFileStatus::Missing: return CharDataStatus::Missing;
+    switch (plat::readSmallFile(installDir / kCharDataFileName, kMaxCharDataFileBytes, bytes)) {
+    case plat::ReadFileStatus::Ok: return parseChatColours(bytes, colours);
+    case plat::ReadFileStatus::Missing: return CharDataStatus::Missing;
     default: return CharDataStatus::Invalid;
     }
 }
 
 bool writeChatColours(const std::filesystem::path& installDir, const ChatColours& colours) {
     std::array<uint8_t, kCharDataBytes> bytes = encodeChatColours(colours);
-    return writeFileAtomically(installDir / kCharDataFileName, bytes, kCharDataFileMode);
+    return plat::writeFileAtomically(installDir / kCharDataFileName, bytes, kCharDataFileMode);
 }
 
 }  // namespace ks

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "config/file_io.h"
+#include "platform/files.h"
 
 namespace ks {
 namespace {
@@ -246,9 +246,9 @@ void applySetting(const KeyInfo& info, std::string_view value, SettingsSource so
 SettingsFileStatus readOne(const std::filesystem::path& path, SettingsSource source, Settings& settings,
                            int scrambleAmount) {
     std::vector<uint8_t> bytes;
-    switch (readSmallFile(path, kMaxSettingsFileBytes, bytes)) {
-    case ReadFileStatus::Ok: break;
-    case ReadFileStatus::Missing: return SettingsFileStatus::Missing;
+    switch (plat::readSmallFile(path, kMaxSettingsFileBytes, bytes)) {
+    case plat::ReadFileStatus::Ok: break;
+    case plat::ReadFileStatus::Missing: return SettingsFileStatus::Missing;
     default: return SettingsFileStatus::Unreadable;
     }
     parseSettings(bytes, source, settings, scrambleAmount);
@@ -328,15 +328,15 @@ WriteSettingResult writeSetting(const std::filesystem::path& installDir, std::st
     if (!findKey(key)) return WriteSettingResult::UnknownKey;
     std::filesystem::path path = installDir / kUserSettingsFileName;
     std::vector<uint8_t> bytes;
-    switch (readSmallFile(path, kMaxSettingsFileBytes, bytes)) {
-    case ReadFileStatus::Ok: break;
-    case ReadFileStatus::Missing: return WriteSettingResult::NoSettingsFile;
+    switch (plat::readSmallFile(path, kMaxSettingsFileBytes, bytes)) {
+    case plat::ReadFileStatus::Ok: break;
+    case plat::ReadFileStatus::Missing: return WriteSettingResult::NoSettingsFile;
     default: return WriteSettingResult::Unreadable;
     }
     std::vector<uint8_t> edited;
     WriteSettingResult result = editSettingBytes(bytes, key, value, edited);
     if (result != WriteSettingResult::Replaced && result != WriteSettingResult::Appended) return result;
-    if (!writeFileAtomically(path, edited, kUserSettingsFileMode)) return WriteSettingResult::WriteFailed;
+    if (!plat::writeFileAtomically(path, edited, kUserSettingsFileMode)) return WriteSettingResult::WriteFailed;
     return result;
 }
 

@@ -38,8 +38,9 @@ std::string_view nameOf(const std::string& line) {
 }
 
 std::vector<std::string> load(const std::string& path) {
-    auto bytes = readFile(path, kMaxStoreBytes);
-    return bytes ? splitLines(*bytes) : std::vector<std::string>{};
+    std::vector<uint8_t> bytes;
+    if (readSmallFile(path, kMaxStoreBytes, bytes) != ReadFileStatus::Ok) return {};
+    return splitLines(bytes);
 }
 
 // Index range [begin, end) of the lines inside a section, or begin = npos.
@@ -64,7 +65,7 @@ bool save(const std::string& path, const std::vector<std::string>& lines) {
         for (size_t p = 1; p <= dir.size(); ++p)
             if (p == dir.size() || dir[p] == '/') ::mkdir(dir.substr(0, p).c_str(), 0700);
     }
-    return writeFileAtomic(path, text.data(), text.size(), 0600);
+    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
 }
 
 // Values never carry line breaks into the file.

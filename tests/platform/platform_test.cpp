@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <numeric>
 
 #include "platform/files.h"
@@ -67,13 +68,16 @@ using FilesTest = TempDir;
 
 TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporaries) {
     fs::path f = dir / "a.cfg";
-    ASSERT_TRUE(plat::writeFileAtomic(f.string(), "one", 3, 0600));
-    ASSERT_TRUE(plat::writeFileAtomic(f.string(), "two!", 4, 0600));
+    auto bytes = [](const char* s) { return std::span(reinterpret_cast<const uint8_t*>(s), std::strlen(s)); };
+    ASSERT_TRUE(plat::writeFileAtomically(f, bytes("one"), 0600));
+    ASSERT_TRUE(plat::writeFileAtomically(f, bytes("two!"), 0600));
     EXPECT_EQ(slurp(f), "two!");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
-    EXPECT_FALSE(plat::writeFileAtomic((dir / "missing" / "x").string(), "x", 1));
-    EXPECT_EQ(plat::readFile(f.string(), 3), std::nullopt);  // larger than allowed
-    EXPECT_EQ(plat::readFile(f.string())->size(), 4u);
+    EXPECT_FALSE(plat::writeFileAtomically(dir / "missing" / "x", bytes("x"), 0644));
+    std::vector<uint8_t> out;
+    EXPECT_EQ(plat::readSmallFile(f, 3, out), plat::ReadFileStatus::TooLarge);
+    EXPECT_EQ(plat::readSmallFile(f, 100, out), plat::ReadFileStatus::Ok);
+    EXPECT_EQ(out.size(), 4u);
 }
 
 TEST_F(FilesTest, MappedFile) {

@@ -1,19 +1,32 @@
 #pragma once
-// Small file helpers shared by everything that writes the user's files.
+// Whole-file reads with a size limit and atomic replacement of small user files.
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <sys/types.h>
+#include <filesystem>
+#include <span>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace plat {
 
-// Reads a whole file of at most maxBytes; nothing when it is missing, unreadable or larger.
-std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes = 64u << 20);
-// Replaces the file atomically: the bytes go to a temporary file in the same
-// folder, which is flushed, given the mode and renamed over the old one.
-bool writeFileAtomic(const std::string& path, const void* data, size_t size, mode_t mode = 0644);
-bool fileExists(const std::string& path);
+enum class ReadFileStatus {
+    Ok,
+    Missing,     // no such file
+    NotRegular,  // a directory, pipe or device: refused so that reading cannot hang
+    TooLarge,    // more than the limit
+    Error,       // could not be opened or read
+};
+
+// Reads the whole of a regular file of at most maxBytes bytes into out.
+ReadFileStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out);
+
+// Replaces path with bytes: a temporary file in the same directory is written,
+// given mode, flushed to disk and renamed over path. On failure the old file
+// is left as it was and no temporary file remains.
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode);
+
+bool fileExists(const std::filesystem::path& path);
 
 }  // namespace plat
