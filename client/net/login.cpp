@@ -80,7 +80,6 @@ CLogin::CLogin(CNetSession& session, const ks::Settings& settings, LoginHost& ho
       host_(host),
       clock_(clock),
       accountName_(cut(settings.acctID, kNameChars)),
-      accountLastName_(settings.acctLastName),
       nextLoginKey_(settings.nextLoginKey),
       playerName_(cut(settings.playerName, kNameChars)),
       playerPassword_(cut(settings.password, kNameChars)),
@@ -318,7 +317,7 @@ void CLogin::onCharacterList(ByteReader& r) {
     }
     if (!r.ok()) return;  // a short list is ignored whole
 
-    host_.setTitle(accountName_ + " " + accountLastName_);
+    host_.setTitle(accountName_ + " " + settings_.acctLastName);
     nextLoginKey_ = key;
     host_.writeSetting("NextLoginKey", std::to_string(key));
     slots_ = std::move(slots);

@@ -161,7 +161,6 @@ private:
     int serverIndex_ = 0;
     bool attempted_ = false;
     std::string accountName_;
-    std::string accountLastName_;
     uint8_t nextLoginKey_ = 0;
     CharacterSlots slots_;
     std::vector<std::string> towns_;

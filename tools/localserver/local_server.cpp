@@ -76,6 +76,12 @@ void LocalServer::shutdown() {
     gameListener_.close();
 }
 
+void LocalServer::closeSessions() {
+    std::lock_guard lock(mutex_);
+    for (auto& s : sessions_) s->link->close();
+    sessions_.clear();
+}
+
 void LocalServer::acceptOn(plat::Socket& listener, bool game) {
     for (;;) {
         plat::Socket c = listener.accept();

@@ -70,6 +70,8 @@ public:
     void stop();
     // Closes every client connection and the listeners (a server going down).
     void shutdown();
+    // Closes every client connection but keeps listening.
+    void closeSessions();
 
     // ---- test API (thread-safe) ----
     std::vector<RecordedMessage> received();
