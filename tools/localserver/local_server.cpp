@@ -156,6 +156,9 @@ void LocalServer::serve(Session& s) {
 void LocalServer::handle(Session& s, const std::vector<uint8_t>& m) {
     ByteReader r(m.data(), m.size());
     r.skip(bodyOffset(m[0]));
+    // A client in direct-server mode reconnects to the address it first
+    // logged in at, and plays from there at once.
+    if (options_.plain && m[0] == msg::PlayCharacter && !s.game) s.game = s.keyChecked = true;
     switch (m[0]) {
     case msg::AccountLogin:
         if (!s.game) handleAccountLogin(s, r);
