@@ -79,11 +79,9 @@ bool CConnection::attach(plat::Socket socket) {
         socket_.setNonBlocking(true);
         return true;
     }
-    scrambling_ = true;
     if (info_.seed == 0) info_.seed = localAddress_;
     uint32_t seed = info_.seed;
-    sendScrambler_ = SendScrambler(seed);
-    receiveScrambler_ = ReceiveScrambler(seed);
+    startScrambling(seed);
     uint8_t seedBytes[4] = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)};
     if (!socket_.sendAll(seedBytes, sizeof seedBytes, info_.ioTimeoutMs)) {
         netDebug("connect failed");
@@ -92,6 +90,12 @@ bool CConnection::attach(plat::Socket socket) {
     }
     socket_.setNonBlocking(true);
     return true;
+}
+
+void CConnection::startScrambling(uint32_t seed) {
+    scrambling_ = true;
+    sendScrambler_ = SendScrambler(seed);
+    receiveScrambler_ = ReceiveScrambler(seed);
 }
 
 void CConnection::reportError() {

@@ -66,6 +66,10 @@ public:
     // scrambler registers from it. Used by connect and by tests.
     bool attach(plat::Socket socket);
 
+    // Turns scrambling on with registers derived from the seed (attach does
+    // this after sending the seed; tests and benchmarks call it directly).
+    void startScrambling(uint32_t seed);
+
     // Once per main-loop pass: receive, send what is queued, dispatch every
     // complete message. Never blocks.
     void poll();
