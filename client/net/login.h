@@ -5,6 +5,16 @@
 // text. The login screens drive it through CLogin's request operations; what
 // the sequence needs from the rest of the client goes through LoginHost (the
 // shell) and LoginScreens (the screens, optional).
+//
+// Wiring, once at start-up:
+//   CNetInfo info;                 // local address, connection seed, quiet flag
+//   CDispatcher dispatcher;        // world and other handlers register here
+//   CNetSession net(info, dispatcher, settings.editServer.set);
+//   CLogin login(net, settings, host, clock);
+//   if (settings.autoLogIn && !settings.acctID.empty()) login.startAutoLogin();
+// Every main-loop pass: net.poll(). The world entry handler calls
+// login.enteredWorld(). While in world the shell sends
+// net.send(buildKeepAlive()) every 361 game ticks.
 
 #include <array>
 #include <cstdint>

@@ -179,6 +179,15 @@ TEST_F(EndToEnd, RelayToAddressZeroKeepsTheLoginConnection) {
     EXPECT_EQ(server->sessionCount(), 1u);
 }
 
+TEST_F(EndToEnd, ClientWhoseAddressIsTheRelayAddressKeepsItsConnection) {
+    startServer();
+    info = CNetInfo(plat::kLoopbackAddress);  // a host name that resolves to 127.0.0.1
+    startClient();
+    ASSERT_TRUE(login->startAutoLogin());
+    ASSERT_TRUE(runUntil([&] { return loginComplete > 0; }));
+    EXPECT_EQ(server->sessionCount(), 1u);
+}
+
 TEST_F(EndToEnd, ServerGoingDownMidSessionClosesQuietly) {
     startServer();
     startClient();
@@ -265,6 +274,22 @@ TEST_F(EndToEnd, DirectServerModeReconnectsAndPlaysAgain) {
     ASSERT_EQ(server->received().size(), 1u);
     EXPECT_EQ(server->received()[0].bytes[0], msg::PlayCharacter);
     EXPECT_EQ(entered.size(), 2u);
+}
+
+TEST_F(EndToEnd, ServerOnItsOwnThread) {
+    startServer();
+    startClient();
+    server->start();
+    ASSERT_TRUE(login->startAutoLogin());
+    bool done = false;
+    for (int i = 0; i < 2000 && !done; ++i) {
+        session->poll();
+        done = loginComplete > 0;
+        if (!done) ::usleep(1000);
+    }
+    server->stop();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(server->inWorldCount(), 1u);
 }
 
 TEST_F(EndToEnd, RelayKeyIsAcceptedOnce) {
