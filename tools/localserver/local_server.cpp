@@ -86,6 +86,13 @@ void LocalServer::acceptOn(plat::Socket& listener, bool game) {
     for (;;) {
         plat::Socket c = listener.accept();
         if (!c.valid()) return;
+        adopt(std::move(c), game);
+    }
+}
+
+int LocalServer::adopt(plat::Socket c, bool game) {
+    std::lock_guard lock(mutex_);
+    {
         auto s = std::make_unique<Session>();
         s->id = nextSessionId_++;
         s->game = game;
@@ -94,7 +101,9 @@ void LocalServer::acceptOn(plat::Socket& listener, bool game) {
             s->keyChecked = true;
             s->account = lastRelayedAccount_;
         }
+        int id = s->id;
         sessions_.push_back(std::move(s));
+        return id;
     }
 }
 

@@ -74,6 +74,9 @@ public:
     void closeSessions();
 
     // ---- test API (thread-safe) ----
+    // Serves an already connected socket (one end of a socket pair) as a
+    // login or game session; returns its session number.
+    int adopt(plat::Socket socket, bool game);
     std::vector<RecordedMessage> received();
     size_t receivedCount(uint8_t id);
     void clearReceived();
