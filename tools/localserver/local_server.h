@@ -1,0 +1,148 @@
+#pragma once
+// A login server and a game server on loopback, speaking the server side of
+// the protocol: accounts, the relay, the character list, play, create, delete,
+// change password, world entry and the keep-alive. Everything else a client
+// sends is cut by the length table, recorded and ignored.
+//
+// It runs on its own thread (start/stop) or is pumped by a test (pump). The
+// test API scripts what the server sends and records what clients sent.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "character_store.h"
+#include "common/bytes.h"
+#include "server_link.h"
+
+namespace ks::server {
+
+// Where a new character enters the world (until the world has real towns).
+struct StartLocation {
+    static constexpr uint16_t kX = 1500;
+    static constexpr uint16_t kY = 1600;
+    static constexpr int16_t kZ = 0;
+};
+
+enum class RelayMode {
+    NewConnection,   // 0x8C names the game server's port on 127.0.0.1
+    SameConnection,  // 0x8C names address 0: the login connection becomes the game connection
+};
+
+struct ServerOptions {
+    uint16_t loginPort = 2593;  // 0 picks a free port
+    uint16_t gamePort = 0;      // 0 picks a free port
+    std::string statePath;      // character file; empty keeps characters in memory
+    std::string dataDir;        // the data set (used by the world, later)
+    bool plain = false;         // clients in direct-server mode: no seed, no scrambling
+    RelayMode relay = RelayMode::NewConnection;
+    int loginRefusal = -1;      // >= 0: every account login is refused with this 0x82 reason
+};
+
+struct RecordedMessage {
+    int session = 0;
+    bool game = false;  // received on a game session (after the relay)
+    std::vector<uint8_t> bytes;
+};
+
+enum class ScriptMode { After, Instead };
+
+class LocalServer {
+public:
+    explicit LocalServer(ServerOptions options);
+    ~LocalServer();
+
+    // Opens the listening sockets and loads the characters.
+    bool open();
+    uint16_t loginPort() const { return loginPort_; }
+    uint16_t gamePort() const { return gamePort_; }
+
+    // Serves for at most timeoutMs (0: only what is ready now).
+    void pump(uint32_t timeoutMs);
+    // Serves on a thread of its own until stop().
+    void start();
+    void stop();
+    // Closes every client connection and the listeners (a server going down).
+    void shutdown();
+    // Closes every client connection but keeps listening.
+    void closeSessions();
+
+    // ---- test API (thread-safe) ----
+    // Serves an already connected socket (one end of a socket pair) as a
+    // login or game session; returns its session number.
+    int adopt(plat::Socket socket, bool game);
+    std::vector<RecordedMessage> received();
+    size_t receivedCount(uint8_t id);
+    void clearReceived();
+    // When a client message with this id arrives, send these bytes after (or
+    // instead of) the normal answer.
+    void script(uint8_t onId, std::vector<uint8_t> reply, ScriptMode mode = ScriptMode::After);
+    // Sends bytes to every open session now (game sessions only when gameOnly).
+    void sendToAll(const std::vector<uint8_t>& bytes, bool gameOnly = true);
+    void setLoginRefusal(int reason);
+    void setRelayMode(RelayMode mode);
+    size_t sessionCount();
+    size_t inWorldCount();
+    AccountCharacters characters(const std::string& account);
+
+private:
+    struct Session {
+        int id = 0;
+        bool game = false;
+        bool keyChecked = false;  // game sessions: the seed was a relay key
+        std::string account;
+        int playingSlot = -1;
+        std::unique_ptr<ServerLink> link;
+    };
+    struct Account {
+        std::string password;
+        uint8_t nextLoginKey = 1;
+    };
+    struct Script {
+        std::vector<uint8_t> reply;
+        ScriptMode mode;
+    };
+
+    void acceptOn(plat::Socket& listener, bool game);
+    void serve(Session& s);
+    void handle(Session& s, const std::vector<uint8_t>& m);
+    void handleAccountLogin(Session& s, ByteReader& r);
+    void handleGameLogin(Session& s);
+    void handlePlay(Session& s, ByteReader& r);
+    void handleCreate(Session& s, ByteReader& r);
+    void handleDelete(Session& s, ByteReader& r);
+    void handleChangePassword(Session& s, ByteReader& r);
+    void sendCharacterList(Session& s);
+    void sendCharacterListUpdate(Session& s);
+    void enterWorld(Session& s, int slot);
+    void send(Session& s, const std::vector<uint8_t>& bytes);
+    void sendByte(Session& s, uint8_t id, uint8_t value);
+    bool slotInUse(const std::string& account, int slot) const;
+    void runThread();
+
+    ServerOptions options_;
+    std::recursive_mutex mutex_;
+    plat::Socket loginListener_;
+    plat::Socket gameListener_;
+    uint16_t loginPort_ = 0;
+    uint16_t gamePort_ = 0;
+    std::vector<std::unique_ptr<Session>> sessions_;
+    std::string lastRelayedAccount_;
+    int nextSessionId_ = 1;
+    std::map<std::string, Account> accounts_;
+    std::map<uint32_t, std::string> pendingKeys_;  // relay key -> account, each accepted once
+    uint32_t keyCounter_ = 0x1F3A5C01;
+    CharacterStore store_;
+    std::vector<RecordedMessage> received_;
+    std::map<uint8_t, std::vector<Script>> scripts_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace ks::server

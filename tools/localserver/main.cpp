@@ -1,0 +1,70 @@
+// localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE]
+//             [--plain] [--same-connection]
+// A login and game server on 127.0.0.1 for playing and testing the client.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "local_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+bool parsePort(const char* text, uint16_t& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < 0 || v > 65535) return false;
+    out = uint16_t(v);
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE] [--plain] "
+                 "[--same-connection]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ks::server::ServerOptions options;
+    options.statePath = "localserver-characters.txt";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--port" && hasValue) {
+            if (!parsePort(argv[++i], options.loginPort)) return usage();
+        } else if (a == "--game-port" && hasValue) {
+            if (!parsePort(argv[++i], options.gamePort)) return usage();
+        } else if (a == "--data" && hasValue) {
+            options.dataDir = argv[++i];
+        } else if (a == "--state" && hasValue) {
+            options.statePath = argv[++i];
+        } else if (a == "--plain") {
+            options.plain = true;
+        } else if (a == "--same-connection") {
+            options.relay = ks::server::RelayMode::SameConnection;
+        } else {
+            return usage();
+        }
+    }
+    ks::server::LocalServer server(options);
+    if (!server.open()) {
+        std::fprintf(stderr, "localserver: cannot listen on 127.0.0.1:%u\n", options.loginPort);
+        return 1;
+    }
+    std::printf("localserver: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, characters in %s\n",
+                server.loginPort(), server.gamePort(), options.statePath.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop) server.pump(100);
+    server.shutdown();
+    return 0;
+}
