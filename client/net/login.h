@@ -54,7 +54,6 @@ public:
     virtual uint32_t random() = 0;
 };
 
-constexpr size_t kCharacterSlots = 5;
 
 struct CharacterSlot {
     std::string name;      // empty: a free slot

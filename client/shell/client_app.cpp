@@ -1,5 +1,6 @@
 #include "shell/client_app.h"
 
+#include "net/builders.h"
 #include "platform/debug.h"
 #include "platform/keys.h"
 #include "shell/commands.h"
@@ -86,14 +87,6 @@ void ClientApp::setTitle(const std::optional<std::string>& text) {
     window_->setTitle(text ? std::string(kGameTitle) + " - " + *text : std::string(kGameTitle));
 }
 
-int ClientApp::run() {
-    int exitCode = 0;
-    if (!start(exitCode)) return exitCode;
-    while (pass()) {
-    }
-    return shutdown();
-}
-
 bool ClientApp::pass() {
     plat::Event e;
     if (window_->pollEvent(e)) {
@@ -145,7 +138,7 @@ void ClientApp::gameTick(bool skipWorldDraw) {
     // The keep-alive, every 361 ticks while in the world.
     if (state_.inWorld && ++state_.keepAliveCount > kKeepAliveTicks) {
         state_.keepAliveCount = 0;
-        send({0x73, 0x00});
+        send(buildKeepAlive());
     }
 }
 
@@ -162,8 +155,13 @@ void ClientApp::present() {
     }
 }
 
-void ClientApp::send(std::vector<uint8_t> message) {
+void ClientApp::send(const CMessage& message) {
     if (connection_) connection_->send(message);
+}
+
+void ClientApp::quit(int exitCode) {
+    quit_ = true;
+    exitCode_ = exitCode;
 }
 
 void ClientApp::updateSystemCursor() {
@@ -188,8 +186,7 @@ void ClientApp::handleEvent(const plat::Event& e) {
         // Destroying the window: remember the layout in the world (desktop files
         // come later), stop drawing and error reports, and leave the loop.
         state_.quiet = true;
-        quit_ = true;
-        exitCode_ = 0;
+        quit(0);
         break;
     case T::Activate:
         state_.active = e.state != 0;
@@ -233,9 +230,8 @@ void ClientApp::trackCtrl(bool ctrl) {
 
 void ClientApp::requestWarMode() {
     if (!connection_) return;
-    if (state_.playerIsGhost()) send({0x2C, 0x00});
-    send({0x72, static_cast<uint8_t>(state_.warMode ? 0 : 1), state_.fightingStyle[0], state_.fightingStyle[1],
-          state_.fightingStyle[2]});
+    if (state_.playerIsGhost()) send(buildDeathMenuChoice(0));
+    send(buildWarModeRequest(state_.warMode ? 0 : 1, state_.fightingStyle.data()));
 }
 
 void ClientApp::command(int id) {
@@ -266,7 +262,7 @@ void ClientApp::command(int id) {
         window_->setMenuCheck(cmd::ObscenityFilter, state_.settings.obscenityFilter);
         break;
     case cmd::RequestAssistance:
-        send({0x9B, 0x00});
+        send(buildHelpRequest());
         break;
     case cmd::Footsteps:
         state_.footsteps = !state_.footsteps;

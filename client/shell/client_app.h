@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/message_writer.h"
 #include "platform/backend.h"
 #include "render/screen_buffer.h"
 #include "shell/game_state.h"
@@ -24,7 +25,7 @@ public:
     // Receives, sends and dispatches whatever is ready, without waiting.
     virtual void poll() = 0;
     // Queues one complete message; it leaves at the next poll.
-    virtual void send(const std::vector<uint8_t>& message) = 0;
+    virtual void send(const CMessage& message) = 0;
 };
 
 // A part of the client that may take a key or a typed character.
@@ -58,8 +59,6 @@ public:
     bool start(int& exitCode);
     // One pass of the main loop; false once the quit request was taken.
     bool pass();
-    // The whole life after construction: start, loop, shutdown. Returns the exit code.
-    int run();
     int shutdown();
 
     void gameTick(bool skipWorldDraw);
@@ -86,6 +85,8 @@ public:
     const std::vector<std::string>& journal() const { return journal_; }
     void showSystemText(const std::string& text) { journal_.push_back(text); }
     bool quitRequested() const { return quit_; }
+    // Ends the main loop with this exit code (a fatal message was confirmed).
+    void quit(int exitCode);
 
     static constexpr uint32_t kWorldUpdateInterval = 75;
     static constexpr int kKeepAliveTicks = 360;
@@ -103,7 +104,7 @@ private:
     void trackCtrl(bool ctrl);
     void requestWarMode();
     void toggleFullScreen();
-    void send(std::vector<uint8_t> message);
+    void send(const CMessage& message);
 
     plat::Backend& backend_;
     CGameState& state_;

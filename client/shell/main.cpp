@@ -11,6 +11,7 @@
 #include "platform/install_store.h"
 #include "shell/client_app.h"
 #include "shell/game_state.h"
+#include "shell/network.h"
 
 namespace {
 
@@ -55,5 +56,13 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!state.construct(*backend, store, exitCode)) return exitCode;
     ks::ClientApp app(*backend, state);
-    return app.run();
+    if (!app.start(exitCode)) return exitCode;
+    ks::ClientNetwork network(app, state, *backend);
+    app.setConnection(&network);
+    network.start();
+    while (app.pass()) {
+    }
+    exitCode = app.shutdown();
+    app.setConnection(nullptr);
+    return exitCode;
 }

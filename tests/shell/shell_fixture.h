@@ -21,7 +21,7 @@ namespace ks::test {
 class RecordingConnection : public ShellConnection {
 public:
     void poll() override { ++polls; }
-    void send(const std::vector<uint8_t>& m) override { sent.push_back(m); }
+    void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
     int count(uint8_t id) const {
         int n = 0;
         for (auto& m : sent) n += (!m.empty() && m[0] == id);

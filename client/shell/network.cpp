@@ -1,0 +1,36 @@
+#include "shell/network.h"
+
+#include "config/settings_file.h"
+
+namespace ks {
+
+ClientNetwork::ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& backend, CNetInfo info)
+    : app_(app),
+      state_(state),
+      backend_(backend),
+      info_(info),
+      session_(info_, dispatcher_, state.settings.editServer.set),
+      login_(session_, state.settings, *this, backend.clock()) {}
+
+void ClientNetwork::start() {
+    if (state_.settings.autoLogIn && !state_.settings.acctID.empty()) login_.startAutoLogin();
+}
+
+void ClientNetwork::poll() {
+    info_.quiet = state_.quiet;
+    session_.poll();
+}
+
+void ClientNetwork::writeSetting(std::string_view key, std::string_view value) {
+    ks::writeSetting(state_.installDir, key, value);
+}
+
+void ClientNetwork::showMessage(const LoginMessage& message) {
+    // Until the in-game message windows exist every login message is a box.
+    backend_.dialogs().messageBox(message.text, message.systemBox ? message.caption : kGameTitle,
+                                  plat::BoxIcon::Information);
+    if (message.after == AfterMessage::ExitFailure) app_.quit(1);
+    if (message.after == AfterMessage::ExitSuccess) app_.quit(0);
+}
+
+}  // namespace ks

@@ -1,0 +1,50 @@
+#pragma once
+// The client's connection to the servers as the shell sees it: the session,
+// the message dispatcher and the login sequence, with the shell's side of the
+// login (title, in-world flag, settings, messages).
+
+#include <random>
+
+#include "net/connection.h"
+#include "net/dispatcher.h"
+#include "net/login.h"
+#include "net/session.h"
+#include "shell/client_app.h"
+#include "shell/game_state.h"
+
+namespace ks {
+
+class ClientNetwork final : public ShellConnection, public LoginHost {
+public:
+    ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& backend, CNetInfo info = CNetInfo());
+
+    // Starts the automatic login when the settings ask for it.
+    void start();
+
+    void poll() override;
+    void send(const CMessage& message) override { session_.send(message); }
+
+    CDispatcher& dispatcher() { return dispatcher_; }
+    CNetSession& session() { return session_; }
+    CLogin& login() { return login_; }
+
+    // LoginHost
+    void setTitle(std::string_view text) override { app_.setTitle(std::string(text)); }
+    void clearInWorld() override { state_.inWorld = false; }
+    void writeSetting(std::string_view key, std::string_view value) override;
+    void showMessage(const LoginMessage& message) override;
+    void seedRandom(uint32_t seed) override { random_.seed(seed); }
+    uint32_t random() override { return random_(); }
+
+private:
+    ClientApp& app_;
+    CGameState& state_;
+    plat::Backend& backend_;
+    CNetInfo info_;
+    CDispatcher dispatcher_;
+    CNetSession session_;
+    CLogin login_;
+    std::mt19937 random_;
+};
+
+}  // namespace ks
