@@ -1,6 +1,8 @@
 #include "shell/network.h"
 
 #include "config/settings_file.h"
+#include "net/message_ids.h"
+#include "net/message_table.h"
 
 namespace ks {
 
@@ -13,6 +15,15 @@ ClientNetwork::ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& b
       login_(session_, state.settings, *this, backend.clock()) {}
 
 void ClientNetwork::start() {
+    // World entry: until the world store takes this message, the shell only
+    // notes that the player is in the world.
+    dispatcher_.setHandler(msg::EnterWorld, [this](ByteReader& r) {
+        if (r.size() < fixedLength(msg::EnterWorld)) return;
+        state_.inWorld = true;
+        state_.keepAliveCount = 0;
+        app_.setTitle(login_.playerName());
+        login_.enteredWorld();
+    });
     if (state_.settings.autoLogIn && !state_.settings.acctID.empty()) login_.startAutoLogin();
 }
 
