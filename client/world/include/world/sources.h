@@ -70,6 +70,8 @@ class MapSource {
 public:
     virtual ~MapSource() = default;
     virtual LandCellInfo land(int x, int y) const = 0;
+    // Whether (x, y) lies on the map at all (6144 x 4096 cells).
+    virtual bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < 6144 && y < 4096; }
     // Calls `fn` for each static standing on cell (x, y).
     template <class F>
     void forEachStatic(int x, int y, F&& fn) const {
