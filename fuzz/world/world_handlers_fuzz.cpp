@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ByteReader r(msg.data(), msg.size());
         table[id](r);
         checkStore(world, world.player().serial);
+        check(!tiles.outOfRange);
         if (world.pendingTexts().size() > 0) world.agePendingTexts();
     }
     return 0;

@@ -79,6 +79,9 @@ TEST_F(WorldTest, MultiGraphicNeverReachesTileData) {
     CItem* edge = update(0x40000031, 0x3FFF);
     edge->increment = 5;
     EXPECT_EQ(edge->tileFlags(tiles), 0u);
+    EXPECT_EQ(edge->height(tiles), 0);
+    EXPECT_EQ(world.name(*edge), "");
+    EXPECT_FALSE(tiles.outOfRange);
 }
 
 TEST_F(WorldTest, UpdateOfAKnownSerialReusesTheObjectWhereverItWas) {
@@ -413,6 +416,77 @@ TEST_F(WorldTest, ClearForEntryKeepsOnlyThePlayer) {
     EXPECT_TRUE(world.worldList().empty());
     EXPECT_EQ(world.player().layers[5], nullptr);
     EXPECT_EQ(world.staticsLive(), 0u);
+}
+
+}  // namespace
+}  // namespace ks::world::test
+
+namespace ks::world::test {
+namespace {
+
+class WorldMaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tiles.set(0x0E75, TileFlag::Container);
+        tiles.set(0x0A0F, 0);
+        world.setPlayerSerial(1);
+        world.place(world.player(), 3, 1000, 0);
+    }
+    CItem* update(Serial s, Graphic g, uint16_t x, uint16_t y) {
+        ObjectUpdate u;
+        u.serial = s;
+        u.graphic = g;
+        u.x = x;
+        u.y = y;
+        return world.updateObject(u);
+    }
+    FakeTiles tiles;
+    RecordingHost host;
+    RecordingSink sink;
+    CWorld world{tiles, host, sink};
+};
+
+TEST_F(WorldMaintenanceTest, ShiftAllMovesEverythingAcrossTheEdge) {
+    CItem* west = update(0x40000001, 0x0A0F, 5115, 1000);  // stored as -5
+    ASSERT_NE(west, nullptr);
+    auto* m = static_cast<CMobile*>(update(0x00000002, 400, 5, 1000));
+    update(0x00000002, 400, 6, 1000);  // one queued step
+    world.shiftAll(kMainWorldWidth, 0);
+    EXPECT_EQ(west->x, 5115);
+    EXPECT_EQ(world.player().x, 5123);
+    EXPECT_EQ(m->steps.entries[0].x, 5126);
+    ASSERT_NE(world.objectsAt(5115, 1000), nullptr);
+    EXPECT_EQ(world.objectsAt(5115, 1000)->front(), west);
+}
+
+TEST_F(WorldMaintenanceTest, ClosingAContainerWindowLetsItsContentsGoExceptACorpses) {
+    auto* bag = static_cast<CContainer*>(update(0x40000010, 0x0E75, 4, 1000));
+    auto* corpse = static_cast<CContainer*>(update(0x40000011, kCorpseGraphic, 4, 1000));
+    for (Serial s : {0x40000012u, 0x40000013u}) world.putIntoContainer(*world.createItem(s, 0x0A0F, 0), *bag, 0, 0);
+    world.putIntoContainer(*world.createItem(0x40000014, 0x0A0F, 0), *corpse, 0, 0);
+    bag->openWindow = corpse->openWindow = 9;
+    world.containerWindowClosed(*bag);
+    world.containerWindowClosed(*corpse);
+    EXPECT_TRUE(bag->contents.empty());
+    EXPECT_EQ(world.find(0x40000012), nullptr);
+    EXPECT_EQ(corpse->contents.size(), 1u);
+    EXPECT_EQ(bag->openWindow, kNoWindow);
+}
+
+TEST_F(WorldMaintenanceTest, TileChangesRebuildTheAnimatedAndLightLists) {
+    CItem* lamp = update(0x40000020, 0x0A0F, 4, 1000);
+    world.setLightLevel(*lamp, 3);
+    EXPECT_TRUE(world.lightList().empty());
+    tiles.set(0x0A0F, TileFlag::LightSource | TileFlag::Animated);
+    world.rebuildAnimatedAndLights();
+    EXPECT_EQ(world.lightList().size(), 1u);
+    EXPECT_EQ(world.animatedList().size(), 1u);
+    EXPECT_EQ(world.lightSum, 3);
+    tiles.set(0x0A0F, 0);
+    world.rebuildAnimatedAndLights();
+    EXPECT_TRUE(world.lightList().empty());
+    EXPECT_TRUE(world.animatedList().empty());
+    EXPECT_EQ(world.lightSum, 0);
 }
 
 }  // namespace

@@ -21,17 +21,21 @@ public:
     std::map<uint16_t, std::string> names;
     std::map<uint16_t, LandTileInfo> lands;
     mutable int lookups = 0;
+    mutable bool outOfRange = false;  // a look-up past the table was asked for
 
     StaticTileInfo staticTile(uint16_t g) const override {
         ++lookups;
+        if (g >= kTileGraphicCount) outOfRange = true;
         auto it = statics.find(g);
         return it == statics.end() ? StaticTileInfo{} : it->second;
     }
     LandTileInfo landTile(uint16_t g) const override {
+        if (g >= kTileGraphicCount) outOfRange = true;
         auto it = lands.find(g);
         return it == lands.end() ? LandTileInfo{} : it->second;
     }
     std::string staticName(uint16_t g) const override {
+        if (g >= kTileGraphicCount) outOfRange = true;
         auto it = names.find(g);
         return it == names.end() ? std::string{} : it->second;
     }

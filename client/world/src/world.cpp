@@ -185,6 +185,7 @@ void CWorld::destroyOne(CWorldObject* obj) {
             c->contents.clear();
         }
         unlinkFromSerialList(item);
+        host_.objectDestroyed(*item);
     }
     if (obj == player_) player_ = nullptr;
     obj->release(*this);
@@ -323,31 +324,37 @@ void CWorld::cellRemove(CWorldObject* obj) {
     if (v.empty()) cells_.erase(it);
 }
 
+void CWorld::joinLight(CWorldObject& obj) {
+    if (obj.inLightList) return;
+    light_.pushBack(&obj);
+    obj.inLightList = true;
+    if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
+        lightSum += static_cast<CItem&>(obj).lightLevel;
+        host_.relight();
+    }
+}
+
+void CWorld::leaveLight(CWorldObject& obj) {
+    if (!obj.inLightList) return;
+    light_.remove(&obj);
+    obj.inLightList = false;
+    if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
+        lightSum -= static_cast<CItem&>(obj).lightLevel;
+        host_.relight();
+    }
+}
+
 void CWorld::joinSideLists(CWorldObject& obj, bool allLists) {
     uint32_t flags = obj.tileFlags(tiles_);
     if (allLists && (flags & TileFlag::Animated)) animated_.pushFront(&obj);
     if (allLists && (flags & TileFlag::Faint)) faint_.pushBack(&obj);
-    if ((flags & TileFlag::LightSource) && !obj.inLightList) {
-        light_.pushBack(&obj);
-        obj.inLightList = true;
-        if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
-            lightSum += static_cast<CItem&>(obj).lightLevel;
-            host_.relight();
-        }
-    }
+    if (flags & TileFlag::LightSource) joinLight(obj);
 }
 
 void CWorld::leaveSideLists(CWorldObject& obj) {
     animated_.remove(&obj);
     faint_.remove(&obj);
-    if (obj.inLightList) {
-        light_.remove(&obj);
-        obj.inLightList = false;
-        if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
-            lightSum -= static_cast<CItem&>(obj).lightLevel;
-            host_.relight();
-        }
-    }
+    leaveLight(obj);
 }
 
 void CWorld::place(CWorldObject& obj, uint16_t x, uint16_t y, int16_t z) {
@@ -482,6 +489,47 @@ void CWorld::setLightLevel(CItem& item, int32_t level) {
         return;
     }
     item.lightLevel = level;
+}
+
+void CWorld::shiftAll(int dx, int dy) {
+    std::vector<CWorldObject*> placed;
+    world_.forEach([&](CWorldObject* o) { placed.push_back(o); });
+    for (CWorldObject* o : placed) moveObject(*o, uint16_t(o->x + dx), uint16_t(o->y + dy), o->z);
+    mobiles_.forEach([&](CWorldObject* o) {
+        auto* m = static_cast<CMobile*>(o);
+        for (int i = 0; i < m->steps.count; ++i) {
+            m->steps.entries[i].x = uint16_t(m->steps.entries[i].x + dx);
+            m->steps.entries[i].y = uint16_t(m->steps.entries[i].y + dy);
+        }
+    });
+    multiParts_.forEach([&](CWorldObject* o) {
+        if (o->location != Location::World) o->x = uint16_t(o->x + dx), o->y = uint16_t(o->y + dy);
+    });
+}
+
+void CWorld::rebuildAnimatedAndLights() {
+    animated_.clear();
+    auto visit = [&](CWorldObject* o) {
+        uint32_t flags = o->tileFlags(tiles_);
+        if (o->location == Location::World && (flags & TileFlag::Animated)) animated_.pushFront(o);
+        if (flags & TileFlag::LightSource)
+            joinLight(*o);
+        else
+            leaveLight(*o);
+    };
+    world_.forEach(visit);
+    serials_.forEach([&](CWorldObject* o) {
+        if (o->location == Location::Worn && static_cast<CItem*>(o)->layer != kCursorLayer) visit(o);
+    });
+    host_.relight();
+}
+
+void CWorld::containerWindowClosed(CContainer& container) {
+    container.openWindow = kNoWindow;
+    if (container.isCorpse()) return;
+    std::vector<CWorldObject*> inside;
+    container.contents.forEach([&](CWorldObject* o) { inside.push_back(o); });
+    for (CWorldObject* o : inside) destroy(o);
 }
 
 void CWorld::addMultiPart(CWorldObject& obj) {

@@ -116,6 +116,8 @@ public:
     virtual void addToDrawOrder(CWorldObject& obj) {}
     virtual void removeFromDrawOrder(CWorldObject& obj) {}
     virtual void redraw(CWorldObject& obj) {}
+    // An object is about to be freed: windows and effects tracking it let go.
+    virtual void objectDestroyed(CItem& item) {}
     virtual void relight() {}
     virtual void buildMulti(CItem& item, uint16_t multiNumber) {}
     virtual void dragEffect(const DragEffect& e) {}

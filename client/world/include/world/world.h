@@ -110,6 +110,13 @@ public:
     // Moves a placed object to another cell (walking, wrap shifts).
     void moveObject(CWorldObject& obj, uint16_t x, uint16_t y, int16_t z);
     void setLightLevel(CItem& item, int32_t level);
+    // Shifts every placed object when the player crosses the main world's edge,
+    // so the neighbourhood stays contiguous.
+    void shiftAll(int dx, int dy);
+    // After a tile-data change of the Animated or LightSource bits.
+    void rebuildAnimatedAndLights();
+    // A container window was closed: what it showed is let go, except a corpse's.
+    void containerWindowClosed(CContainer& container);
 
     // --- tests -----------------------------------------------------------
     // Position used for distance: a mobile's newest queued step, a held item's
@@ -170,6 +177,8 @@ private:
     void cellRemove(CWorldObject* obj);
     void joinSideLists(CWorldObject& obj, bool light);
     void leaveSideLists(CWorldObject& obj);
+    void joinLight(CWorldObject& obj);
+    void leaveLight(CWorldObject& obj);
     CItem* updateMobile(CMobile& m, const ObjectUpdate& u, uint16_t x, uint16_t y);
     void sendUse(Serial s);
 
