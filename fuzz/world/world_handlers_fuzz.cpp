@@ -65,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> msg{id};
         msg.insert(msg.end(), data + pos, data + pos + len);
         pos += len;
+        for (size_t i = 1; i + 4 <= msg.size(); i += 4)
+            if (msg[i] == 0x40) msg[i + 1] = msg[i + 2] = 0;
         if (id == 0x78 || id == 0x3C || id == 0x11 || id == 0x98) {
             uint16_t total = uint16_t(msg.size() + 2);
             msg.insert(msg.begin() + 1, {uint8_t(total >> 8), uint8_t(total)});
         }
-        for (size_t i = 1; i + 4 <= msg.size(); i += 4)
-            if (msg[i] == 0x40 || msg[i] == 0x00) msg[i + 1] = msg[i + 2] = 0;
         ByteReader r(msg.data(), msg.size());
         table[id](r);
         checkStore(world, world.player().serial);
