@@ -227,3 +227,65 @@ TEST_F(WalkTest, GetZValCasesAndFaultBoxesOnce) {
 
 }  // namespace
 }  // namespace ks::move::test
+
+namespace ks::move::test {
+namespace {
+
+class DrawingHeightTest : public WalkTest {};
+
+TEST_F(DrawingHeightTest, PicksTheCellOffsetAndDirectionByTheFramesLeft) {
+    // A slope rising east across cell (101, 100); flat land at 0 elsewhere.
+    map.setZ(101, 100, 0, kSlopeLand);
+    map.setZ(102, 100, 8, kSlopeLand);
+    map.setZ(102, 101, 8, kSlopeLand);
+    map.setZ(101, 101, 0, kSlopeLand);
+    MovingPose pose;
+    pose.x = 101, pose.y = 100, pose.z = 4;
+    pose.prevX = 100, pose.prevY = 100, pose.prevZ = 0;
+    pose.facing = 2;
+    pose.movesPerTile = 4;
+    struct Case {
+        int remaining, expected;
+    } cases[] = {
+        {4, 0},  // just left the flat previous cell
+        {3, 0},
+        {2, 0},  // on the slope's low west edge: offset 2 toward the west (facing + 4)
+        {1, 2},  // halfway between the west edge and the centre
+        {0, 4},  // centre of the slope
+    };
+    for (const Case& c : cases) {
+        pose.remaining = c.remaining;
+        EXPECT_EQ(walk.drawingHeight(pose), c.expected) << c.remaining;
+    }
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(DrawingHeightTest, ObjectsStairsAndFalling) {
+    MovingPose pose;
+    pose.x = 101, pose.y = 100, pose.z = 4;
+    pose.prevX = 100, pose.prevY = 100, pose.prevZ = 0;
+    pose.facing = 2;
+    pose.remaining = 0;
+    map.addStatic(101, 100, kTable, 0);
+    EXPECT_EQ(walk.drawingHeight(pose), 4);  // standing on the table top
+    map.statics_.clear();
+    map.addStatic(101, 100, kStair, 0);      // rises toward the north edge to 10
+    pose.z = 5;
+    EXPECT_EQ(walk.drawingHeight(pose), 5);  // the centre of the stair
+    pose.facing = 0;
+    pose.remaining = 1;                      // offset 1 toward the south: lower
+    EXPECT_EQ(walk.drawingHeight(pose), 2);
+    pose.falling = true;
+    pose.z = -20;
+    pose.remaining = 1;
+    EXPECT_EQ(walk.drawingHeight(pose), -15);
+    // A data file with huge moves per tile never reaches GetZVal out of range.
+    pose.falling = false;
+    pose.movesPerTile = 200;
+    pose.remaining = 50;
+    walk.drawingHeight(pose);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+}  // namespace
+}  // namespace ks::move::test

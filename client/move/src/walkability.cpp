@@ -341,6 +341,75 @@ int CWalkability::ghostFloor(int x, int y, int z) const {
     return best;
 }
 
+// --- drawing height -----------------------------------------------------------------
+
+int CWalkability::drawingHeight(const MovingPose& pose) {
+    int m = std::max(1, pose.movesPerTile);
+    int p = std::clamp(pose.remaining, 0, m);
+    if (pose.falling) return pose.prevZ + (pose.z - pose.prevZ) * (m - p) / m;
+
+    int cx = pose.x, cy = pose.y, refZ = pose.z, offset = 0, dir = pose.facing & 7;
+    if (p > m / 2) {
+        cx = pose.prevX, cy = pose.prevY, refZ = pose.prevZ, offset = m - p;
+    } else if (p > 0) {
+        offset = p;
+        dir = (dir + 4) & 7;
+    }
+    // Moves-per-tile figures come from a data file: keep the offset in range.
+    offset = std::clamp(offset, 0, 2);
+
+    // The thing the mobile stands on: the highest one starting at or below its
+    // feet whose top is within a step of them (a stair: anywhere along its rise).
+    enum { None, Land, Flat, Stair } kind = None;
+    int bestTop = -1000;
+    int stairBottom = 0, stairHeight = 0;
+    uint32_t stairFlags = 0;
+    auto consider = [&](int bottom, int top, int height, uint32_t tf, bool land) {
+        bool stair = !land && (tf & TileFlag::Stair);
+        if (bottom > refZ) return;
+        if (stair ? refZ > bottom + height : top > refZ + 2) return;
+        if (top < bestTop || (top == bestTop && land)) return;
+        bestTop = top;
+        kind = land ? Land : stair ? Stair : Flat;
+        stairBottom = bottom, stairHeight = height, stairFlags = tf;
+    };
+    LandShape land = landShape(cx, cy);
+    if (land.present) consider(land.bottom(), land.top(), 0, 0, true);
+    map_.forEachStatic(cx, cy, [&](const world::StaticInfo& st) {
+        if (st.graphic >= world::kTileGraphicCount) return;
+        world::StaticTileInfo t = tiles_.staticTile(st.graphic);
+        consider(st.z, objectTop(st.z, t), t.height, t.flags, false);
+    });
+    forEachItem(cx, cy, [&](const world::CWorldObject& o) {
+        if (o.isMobile()) return;
+        consider(o.z, o.top(tiles_), o.height(tiles_), o.tileFlags(tiles_), false);
+    });
+
+    switch (kind) {
+    case None: return refZ;
+    case Flat: return bestTop;
+    case Land: {
+        if (!land.stretched) return land.corners[0];
+        int which = std::abs(land.corners[1] - land.corners[3]) >= std::abs(land.corners[0] - land.corners[2]) ? 1 : 0;
+        return GetZVal(land.corners, which, offset, dir);
+    }
+    case Stair: {
+        // A stair rises across its cell toward the north edge, turned by its
+        // direction bits; it is interpolated like a land tile with those corners.
+        static constexpr int kTurn[4] = {0, 6, 2, 4};
+        int rise = kTurn[(stairFlags >> 30) & 3];
+        int8_t low = int8_t(std::clamp(stairBottom, -128, 127));
+        int8_t high = int8_t(std::clamp(stairBottom + stairHeight, -128, 127));
+        int8_t c[4] = {low, low, low, low};
+        // The corners on the rising edge: north (0, 1), east (1, 2), south (2, 3), west (3, 0).
+        c[rise >> 1] = high;
+        c[((rise >> 1) + 1) & 3] = high;
+        return GetZVal(c, 0, offset, dir);
+    }
+    }
+    return refZ;
+}
+
 // --- GetZVal ----------------------------------------------------------------------
 
 int getZValue(const int8_t c[4], int which, int offset, int d, bool* directionOk, bool* offsetOk) {

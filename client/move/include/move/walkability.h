@@ -21,6 +21,9 @@ using world::TileInfoSource;
 
 enum class WalkKind : uint8_t { Living = 0, Ghost = 1, Everything = 2 };
 
+// The player walks as a ghost while its body is a ghost's.
+inline WalkKind walkKindFor(const world::CMobile& m) { return m.isGhost() ? WalkKind::Ghost : WalkKind::Living; }
+
 namespace SurfaceFlag {
 inline constexpr uint16_t Blocks = 1;
 inline constexpr uint16_t Stand = 2;  // can be stood on by its top
@@ -50,6 +53,16 @@ struct LandShape {
     int bottom() const;
     int top() const;
     int edgeHeight(int direction) const;
+};
+
+// Where a mobile is within its current step, for drawing it at the right height.
+struct MovingPose {
+    int x = 0, y = 0, z = 0;              // the cell it is stepping into
+    int prevX = 0, prevY = 0, prevZ = 0;  // the cell it came from
+    uint8_t facing = 0;
+    int movesPerTile = 4;  // frames a step takes
+    int remaining = 0;     // frames of the step still to go
+    bool falling = false;
 };
 
 struct StepResult {
@@ -83,6 +96,8 @@ public:
     // Land height interpolated inside a cell (see getZValue); reports a bad
     // direction or offset in a box once per run and answers the base height.
     int GetZVal(const int8_t corners[4], int which, int offset, int direction);
+    // The height to draw a mobile at while it walks across slopes and stairs.
+    int drawingHeight(const MovingPose& pose);
 
 private:
     template <class F>
