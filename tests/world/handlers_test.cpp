@@ -11,6 +11,36 @@ namespace {
 constexpr Serial kPlayer = 0x00000005;
 constexpr uint16_t kBagG = 0x0E75, kShirtG = 0x1517, kMapG = 0x14EB;
 
+// Records what the handlers route to other parts of the client.
+class RoutingHost : public RecordingHost {
+public:
+    std::vector<DragEffect> drags;
+    std::vector<GraphicEffect> effects;
+    std::vector<std::string> routed;
+    void dragEffect(const DragEffect& e) override { drags.push_back(e); }
+    void graphicEffect(const GraphicEffect& e) override { effects.push_back(e); }
+    void weather(uint8_t type, uint8_t amount) override {
+        routed.push_back("weather " + std::to_string(type) + " " + std::to_string(amount));
+    }
+    void targetRequest(uint8_t kind, uint32_t cursor) override {
+        routed.push_back("target " + std::to_string(kind) + " " + std::to_string(cursor));
+    }
+    void multiPlacement(const MultiPlacement& m) override {
+        routed.push_back("multi " + std::to_string(m.multiId) + " " + std::to_string(m.words[3]));
+    }
+    void disconnect() override { routed.push_back("disconnect"); }
+    void loginComplete() override { routed.push_back("login complete"); }
+    WindowId createSpellbook(CItem*) override {
+        routed.push_back("spellbook");
+        return 300;
+    }
+    void rebuildSpellbook(WindowId w, CItem&) override { routed.push_back("rebuild " + std::to_string(w)); }
+    WindowId openMapWindow(CItem&, uint16_t art, const uint16_t[4], uint16_t, uint16_t) override {
+        routed.push_back("map " + std::to_string(art));
+        return 400;
+    }
+};
+
 class HandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +76,7 @@ protected:
     }
 
     FakeTiles tiles;
-    RecordingHost host;
+    RoutingHost host;
     RecordingSink sink;
     CWorld world{tiles, host, sink};
     CWorldHandlers handlers{world, host, sink};
@@ -469,6 +499,47 @@ TEST_F(HandlersTest, LightTimeAndNames) {
     EXPECT_EQ(sink.sent.back(), (std::vector<uint8_t>{0x98, 0, 7, 0, 0, 0, 0x47}));
     run(Msg(0x98, true).u32(0x00000047).text("Wren", 30).bytes());
     EXPECT_EQ(handlers.state.pendingNameRequest, kNoSerial);
+}
+
+TEST_F(HandlersTest, EffectEndsAreObjectsOnlyForKnownMobiles) {
+    mobileMoved(0x00000050);
+    objectUpdate(0x40000051, kShirtG);
+    run(Msg(0x23).u16(0x0EED).u8(2).u16(0).u16(5).u32(0x00000050).u16(1).u16(2).u8(3).u32(0x40000051).u16(4)
+            .u16(5).u8(6).bytes());
+    ASSERT_EQ(host.drags.size(), 1u);
+    EXPECT_EQ(host.drags[0].graphic, 0x0EEF);
+    EXPECT_TRUE(host.drags[0].source.isObject);
+    EXPECT_FALSE(host.drags[0].target.isObject);  // an item is not an object end
+    EXPECT_EQ(host.drags[0].target.x, 4);
+    run(Msg(0x70).u8(1).u32(0x00000099).u32(kPlayer).u16(0x36B0).u16(1).u16(2).u8(3).u16(4).u16(5).u8(6)
+            .u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).bytes());
+    ASSERT_EQ(host.effects.size(), 1u);
+    EXPECT_FALSE(host.effects[0].source.isObject);
+    EXPECT_TRUE(host.effects[0].target.isObject);
+    EXPECT_EQ(host.effects[0].params[5], 6);
+}
+
+TEST_F(HandlersTest, RoutedMessages) {
+    objectUpdate(0x40000060, kBagG);
+    objectUpdate(0x40000061, kMapG);
+    run(Msg(0x65).u8(2).u8(9).u8(70).bytes());
+    run(Msg(0x6C).u8(1).u32(77).zeros(12).bytes());
+    run(Msg(0x99).u8(1).u32(78).u32(0x4001).u16(0).u16(0).u16(0).u16(0).u16(1).u16(2).u16(3).u16(4).bytes());
+    run(Msg(0x24).u32(0x40000060).u16(0xFFFF).bytes());
+    world.find(0x40000060)->openWindow = 12;
+    run(Msg(0x24).u32(0x40000060).u16(0xFFFF).bytes());
+    run(Msg(0x90).u32(0x40000061).u16(5020).zeros(12).bytes());
+    run(Msg(0x90).u32(0x40000061).u16(5021).zeros(12).bytes());
+    run(Msg(0x90).u32(0x40000060).u16(5021).zeros(12).bytes());  // not a map item
+    run(Msg(0x26).u32(0).bytes());
+    run(Msg(0x55).bytes());
+    EXPECT_EQ(host.routed, (std::vector<std::string>{"weather 2 70", "target 1 77", "multi 16385 4", "spellbook",
+                                                     "rebuild 12", "map 5021", "disconnect", "login complete"}));
+    EXPECT_EQ(world.find(0x40000061)->openWindow, 400u);
+    // The region change keeps the centre and stores the new bounds.
+    run(Msg(0x76).u16(0).u16(0).u16(0).u8(1).u16(5120).u16(0).u16(1024).u16(4096).bytes());
+    EXPECT_EQ(handlers.state.bounds[0], 5120);
+    EXPECT_EQ(world.player().x, 1000);
 }
 
 TEST_F(HandlersTest, EveryHandlerShrugsOffTruncatedMessages) {
