@@ -488,12 +488,10 @@ void CWorldHandlers::containerContents(ByteReader& m) {
         Serial c = m.u32be();
         Hue hue = m.u16be();
         if (i == 0) {
-            // Contents of a worn container (a backpack) replace what its window shows.
+            // A worn container's contents are arriving: the window layer decides
+            // which of the wearer's windows must close first.
             CItem* box = world_.find(c);
-            if (box && box->isWorn() && box->openWindow != kNoWindow) {
-                host_.closeWindow(box->openWindow);
-                box->openWindow = kNoWindow;
-            }
+            if (box && box->isWorn()) host_.wornContainerRefilling(*box);
         }
         addContainerEntry(s, g, inc, amount, x, y, c, hue);
         last = c;

@@ -145,6 +145,9 @@ public:
     virtual void containerChildAdded(WindowId w, CItem& child) {}
     virtual void containerChildRemoved(WindowId w, CItem& child) {}
     virtual void refreshSpellbooks(CItem& book) {}
+    // Contents for a worn container are about to arrive (message 0x3C): the
+    // wearer's window showing it, if one of that kind is open, is closed.
+    virtual void wornContainerRefilling(CItem& container) {}
     virtual void refreshPaperdolls(CMobile& mobile) {}
     virtual WindowId createSpellbook(CItem* owner) { return kNoWindow; }
     virtual void rebuildSpellbook(WindowId w, CItem& owner) {}
