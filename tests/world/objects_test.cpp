@@ -491,3 +491,37 @@ TEST_F(WorldMaintenanceTest, TileChangesRebuildTheAnimatedAndLightLists) {
 
 }  // namespace
 }  // namespace ks::world::test
+
+namespace ks::world::test {
+namespace {
+
+TEST_F(WorldMaintenanceTest, DistanceSweepReleasesLooseFarObjectsAndParksMultiParts) {
+    world.moveObject(world.player(), 1000, 1000, 0);
+    CItem* nearItem = update(0x40000030, 0x0A0F, 1010, 1000);
+    CItem* farItem = update(0x40000031, 0x0A0F, 1015, 1000);
+    auto* bag = static_cast<CContainer*>(update(0x40000032, 0x0E75, 1015, 1000));
+    CItem* inside = world.createItem(0x40000033, 0x0A0F, 0);
+    world.putIntoContainer(*inside, *bag, 0, 0);
+    CItem* loose = world.createItem(0x40000034, 0x0A0F, 0);  // never placed anywhere
+    CWorldObject* part = world.createStatic(0x0A0F, 0);
+    world.place(*part, 1015, 1000, 0);
+    world.addMultiPart(*part);
+    ASSERT_TRUE(nearItem && farItem && loose);
+
+    world.moveObject(world.player(), 996, 1000, 0);
+    world.sweepByDistance();
+    EXPECT_NE(world.find(0x40000030), nullptr);
+    EXPECT_EQ(world.find(0x40000031), nullptr);
+    EXPECT_EQ(world.find(0x40000032), nullptr);
+    EXPECT_EQ(world.find(0x40000033), nullptr);  // went with its bag
+    EXPECT_EQ(world.find(0x40000034), nullptr);
+    EXPECT_EQ(part->location, Location::None);
+    EXPECT_EQ(part->x, 1015);
+    world.moveObject(world.player(), 1000, 1000, 0);
+    world.sweepByDistance();
+    EXPECT_EQ(part->location, Location::World);
+    EXPECT_EQ(world.multiPartList().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ks::world::test

@@ -507,6 +507,28 @@ void CWorld::shiftAll(int dx, int dy) {
     });
 }
 
+void CWorld::sweepByDistance() {
+    std::vector<CWorldObject*> parts;
+    multiParts_.forEach([&](CWorldObject* o) { parts.push_back(o); });
+    for (CWorldObject* o : parts) {
+        bool near = std::abs(delta16(o->x, player_->x)) <= kVisibleRange &&
+                    std::abs(delta16(o->y, player_->y)) <= kVisibleRange;
+        if (!near && o->location == Location::World) {
+            uint16_t x = o->x, y = o->y;
+            unplace(*o);
+            o->x = x, o->y = y;
+        } else if (near && o->location == Location::None) {
+            place(*o, o->x, o->y, o->z);
+        }
+    }
+    std::vector<CWorldObject*> far;
+    serials_.forEach([&](CWorldObject* o) {
+        auto* item = static_cast<CItem*>(o);
+        if (item != player_ && !item->parent && !item->keep() && !within(*item, kVisibleRange)) far.push_back(o);
+    });
+    for (CWorldObject* o : far) destroy(o);
+}
+
 void CWorld::rebuildAnimatedAndLights() {
     animated_.clear();
     auto visit = [&](CWorldObject* o) {

@@ -113,6 +113,9 @@ public:
     // Shifts every placed object when the player crosses the main world's edge,
     // so the neighbourhood stays contiguous.
     void shiftAll(int dx, int dy);
+    // The walker's distance sweep, every tick: multi parts leave and rejoin the
+    // world by distance; loose objects (no holder) beyond the range are released.
+    void sweepByDistance();
     // After a tile-data change of the Animated or LightSource bits.
     void rebuildAnimatedAndLights();
     // A container window was closed: what it showed is let go, except a corpse's.
