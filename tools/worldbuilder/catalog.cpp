@@ -235,7 +235,7 @@ const std::vector<TextureDef>& textureCatalog() {
 }
 
 uint16_t landColour(LandLook look, int variant) {
-    int d = (variant & 3) * 6;
+    int d = (variant & 3) * 2;
     switch (look) {
         case LandLook::Void: return solidRgb(0, 0, 0);
         case LandLook::Grass: return solidRgb(60 + d, 140 - d, 50);

@@ -75,12 +75,13 @@ const HueFile kFiles[] = {
 // The lines of one text file: colours, with {0,0,0} as a group separator.
 std::vector<std::array<int, 3>> fileColours(const HueFile& f) {
     std::vector<std::array<int, 3>> lines;
-    int groups = f.groups ? 6 : 1, perGroup = f.groups ? 8 : 40;
+    // Skin: 7 groups of 8 (56 hues); hair: 5 groups of 8; the others 40 hues.
+    int groups = !f.groups ? 1 : f.first == 1001 ? 7 : 5, perGroup = f.groups ? 8 : 40;
     for (int g = 0; g < groups; ++g) {
         if (g > 0) lines.push_back({0, 0, 0});
         for (int i = 0; i < perGroup; ++i) {
             double t = perGroup > 1 ? double(i) / (perGroup - 1) : 0;
-            double h = f.hue + (f.groups ? (g - 2.5) * f.hueSpread / 6 : (t - 0.5) * f.hueSpread);
+            double h = f.hue + (f.groups ? (g - 2.5) * f.hueSpread / groups : (t - 0.5) * f.hueSpread);
             double l = f.groups ? 0.30 + 0.45 * t : 0.35 + 0.35 * std::fmod(t * 3.0, 1.0);
             double s = f.groups ? f.sat * (0.6 + 0.1 * g) : f.sat;
             int r, gg, b;
