@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "worldbuilder/install_store.h"
+#include "worldbuilder/world_map.h"
 #include "worldbuilder/writers.h"
 
 namespace ks::wb {
@@ -47,6 +48,11 @@ bool checkInstallDir(std::string& dir, std::string& error) {
     }
     dir = s;
     return true;
+}
+
+bool writeWorld(const BuildSettings& s, COutputDir& out) {
+    CWorldMap world(s.seed, s.small);
+    return writeMapAndStatics(world, out) && writeWorldOverview(world, out);
 }
 
 }  // namespace
@@ -134,7 +140,7 @@ bool buildInstallation(const BuildOptions& options, BuildReport& report, std::st
     COutputDir out(s.installDir);
     bool ok = writeSettingsFiles(s, out) && out.write("tiledata.kdt", buildTileData()) &&
               writeHues(s, out) && writeArt(s, out) && writeTextures(s, out) &&
-              writeMapAndStatics(s, out) && writeMultis(s, out) && writeGumps(s, out) &&
+              writeWorld(s, out) && writeMultis(s, out) && writeGumps(s, out) &&
               writeAnimations(s, out) && writeFonts(s, out) && writeSounds(s, out) &&
               writeMiscFiles(s, out);
     if (!ok || !out.ok()) {

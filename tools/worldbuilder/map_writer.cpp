@@ -14,8 +14,7 @@
 
 namespace ks::wb {
 
-bool writeMapAndStatics(const BuildSettings& s, COutputDir& out) {
-    CWorldMap world(s.seed, s.small);
+bool writeMapAndStatics(const CWorldMap& world, COutputDir& out) {
     Bytes map(size_t(kMapBlocks) * 196, 0);
     for (int bx = 0; bx < kMapWidth / 8; ++bx)
         for (int by = 0; by < kMapHeight / 8; ++by) {
@@ -50,6 +49,39 @@ bool writeMapAndStatics(const BuildSettings& s, COutputDir& out) {
             statics.add(bx * 512 + by, rec, 0);
         }
     return statics.writeTo(out, "staidx0.kdt", "statics0.kdt");
+}
+
+}  // namespace ks::wb
+
+namespace ks::wb {
+
+// Header: width and height (uint32); then runs in row order, each byte
+// covering (b & 0x7F) pixels, marked (dry land) when bit 0x80 is set.
+Bytes buildWorldOverview(const CWorldMap& world, int width, int height) {
+    Bytes b;
+    put32(b, uint32_t(width));
+    put32(b, uint32_t(height));
+    bool current = false;
+    int run = 0;
+    auto flush = [&] {
+        if (run > 0) put8(b, uint8_t((current ? 0x80 : 0) | run));
+        run = 0;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool marked = world.isDryLand(x * 5120 / width, y * 4096 / height);
+            if (marked != current || run == 127) {
+                flush();
+                current = marked;
+            }
+            ++run;
+        }
+    flush();
+    return b;
+}
+
+bool writeWorldOverview(const CWorldMap& world, COutputDir& out) {
+    return out.write("worldmap.rle", buildWorldOverview(world, 1280, 1024));
 }
 
 }  // namespace ks::wb

@@ -18,8 +18,12 @@ struct BuildSettings {
 
 // tiledata.kdt (1,036,288 bytes).
 Bytes buildTileData();
+class CWorldMap;
 // map0.kdt, staidx0.kdt, statics0.kdt.
-bool writeMapAndStatics(const BuildSettings& s, COutputDir& out);
+bool writeMapAndStatics(const CWorldMap& world, COutputDir& out);
+// worldmap.rle: the one-bit overview picture of the main world.
+bool writeWorldOverview(const CWorldMap& world, COutputDir& out);
+Bytes buildWorldOverview(const CWorldMap& world, int width, int height);
 // artidx.kdt and art.kdt (land and static art).
 bool writeArt(const BuildSettings& s, COutputDir& out);
 // texidx.kdt and texmaps.kdt.
