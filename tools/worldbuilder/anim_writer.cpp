@@ -104,8 +104,14 @@ bool writeAnimations(const BuildSettings& s, COutputDir& out) {
     for (const AnimBody& b : bodies) {
         std::vector<uint16_t> palette = figurePalette(b.kind, b.garment);
         for (int a = 0; a < actionsOf(b.body); ++a) {
-            // In the small build people keep only the actions the world view uses most.
-            if (s.small && b.body >= 400 && !(a <= 4 || a == 7 || a == 15 || a == 21)) continue;
+            // The small build keeps people walking and standing, worn items
+            // only standing and walking in peace.
+            if (s.small && b.body >= 400) {
+                bool person = b.kind != FigureKind::Equipment;
+                if (!(a == 0 || a == 4 || (person && (a == 1 || a == 2 || a == 7 || a == 15 || a == 21)))) continue;
+            } else if (s.small && a > 2) {
+                continue;  // creatures: moving and standing
+            }
             int frames = b.body >= 400 ? humanFrames(a) : creatureFrames(b.body, a);
             for (int dir = 0; dir < 5; ++dir) {
                 std::vector<IndexCanvas> list;

@@ -1,6 +1,8 @@
 #include "worldbuilder/builder.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "worldbuilder/install_store.h"
@@ -63,9 +65,11 @@ std::string usageText() {
            "  --seed N       seed of the generated terrain (default 1)\n"
            "  --store FILE   record the installation in this store file\n"
            "                 (default: $KS_INSTALL_STORE when set)\n"
-           "  --small        a reduced installation for tests (plain far terrain,\n"
-           "                 fewer animations and gump pictures)\n"
-           "  --port N       login server port written to login.cfg (default 2593)\n";
+           "  --small        a reduced installation for quick tests: the same files,\n"
+           "                 but plain terrain without trees far from the town and\n"
+           "                 fewer animation actions\n"
+           "  --port N       login server port written to login.cfg (default 2593)\n"
+           "  --verbose      print the time each step took\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& help,
@@ -107,6 +111,8 @@ bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& 
                 return false;
             }
             o.port = int(n);
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--small") {
             o.small = true;
         } else {
@@ -138,11 +144,28 @@ bool buildInstallation(const BuildOptions& options, BuildReport& report, std::st
     }
 
     COutputDir out(s.installDir);
-    bool ok = writeSettingsFiles(s, out) && out.write("tiledata.kdt", buildTileData()) &&
-              writeHues(s, out) && writeArt(s, out) && writeTextures(s, out) &&
-              writeWorld(s, out) && writeMultis(s, out) && writeGumps(s, out) &&
-              writeAnimations(s, out) && writeFonts(s, out) && writeSounds(s, out) &&
-              writeMiscFiles(s, out);
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"settings", [&] { return writeSettingsFiles(s, out); }},
+        {"tile data", [&] { return out.write("tiledata.kdt", buildTileData()); }},
+        {"hues", [&] { return writeHues(s, out); }},
+        {"art", [&] { return writeArt(s, out); }},
+        {"textures", [&] { return writeTextures(s, out); }},
+        {"map and statics", [&] { return writeWorld(s, out); }},
+        {"multis", [&] { return writeMultis(s, out); }},
+        {"gump art", [&] { return writeGumps(s, out); }},
+        {"animations", [&] { return writeAnimations(s, out); }},
+        {"fonts", [&] { return writeFonts(s, out); }},
+        {"sounds", [&] { return writeSounds(s, out); }},
+        {"other files", [&] { return writeMiscFiles(s, out); }},
+    };
+    bool ok = true;
+    for (auto& [name, run] : steps) {
+        auto t0 = std::chrono::steady_clock::now();
+        ok = run() && out.ok();
+        report.steps.emplace_back(
+            name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (!ok) break;
+    }
     if (!ok || !out.ok()) {
         error = out.error().empty() ? "writing the installation failed" : out.error();
         return false;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ks::wb {
 
@@ -13,11 +15,14 @@ struct BuildOptions {
     std::string storePath;  // empty: no installation store is written
     bool small = false;
     int port = 2593;
+    bool verbose = false;
 };
 
 struct BuildReport {
     int files = 0;
     uint64_t bytes = 0;
+    // Wall-clock milliseconds of each step, in order.
+    std::vector<std::pair<std::string, double>> steps;
 };
 
 // Fills `options` from the arguments (and KS_INSTALL_STORE when --store is

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "worldbuilder: %s\n", error.c_str());
         return 1;
     }
+    if (options.verbose)
+        for (auto& [name, ms] : report.steps) std::printf("  %-16s %8.1f ms\n", name.c_str(), ms);
     std::printf("worldbuilder: wrote %d files, %.1f MB\n", report.files,
                 double(report.bytes) / (1024.0 * 1024.0));
     return 0;

@@ -71,7 +71,10 @@ CWorldMap::CWorldMap(uint64_t seed, bool small)
 void CWorldMap::setLand(int x, int y, uint16_t base, int z, bool variants) {
     if (x < 0 || y < 0 || x >= kMapWidth || y >= kMapHeight) return;
     size_t i = size_t(y) * kMapWidth + x;
-    graphic_[i] = uint16_t(base + (variants ? hash3(seed_ ^ 0x77, x, y) % kLandVariants : 0));
+    // A cheap multiplicative hash picks one of the four variants: this runs for every cell.
+    static_assert(kLandVariants == 4);
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(seed_);
+    graphic_[i] = uint16_t(base + (variants ? (h ^ (h >> 15)) * 0x2C1B3C6Du >> 30 : 0));
     z_[i] = int8_t(std::clamp(z, -128, 127));
 }
 
@@ -207,8 +210,11 @@ void CWorldMap::layTown() {
 
 void CWorldMap::plantTrees() {
     CLattice forest(seed_ ^ 5, 64);
-    for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) {
+    // The small build plants only around the town.
+    int y0 = small_ ? kTownY0 - 128 : 0, y1 = small_ ? kTownY1 + 128 : kMapHeight;
+    int x0 = small_ ? kTownX0 - 128 : 0, x1 = small_ ? kTownX1 + 128 : kMapWidth;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             int d = distanceToTown(x, y);
             if (d < 3 || (small_ && d > 128)) continue;
             size_t i = size_t(y) * kMapWidth + x;
