@@ -344,7 +344,8 @@ Image CGumpPainter::bodyFigure(bool female) {
 Image CGumpPainter::paperdollItem(Garment g, bool female) {
     Image img(kFigW, kFigH);
     drawGarment(img, g, female);
-    if (img.px == std::vector<uint16_t>(img.px.size(), 0)) img.set(kCx, 0, grey5(16));
+    if (std::all_of(img.px.begin(), img.px.end(), [](uint16_t c) { return c == 0; }))
+        img.set(kCx, 0, grey5(16));  // never an empty picture
     return img;
 }
 

@@ -19,9 +19,11 @@ std::string describe(const std::string& what, const std::string& path) {
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode,
                      bool durable, std::string& error) {
     std::filesystem::path target(path);
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".tmp." +
-                                                std::to_string(getpid())))
-                           .string();
+    std::string tempName = ".";
+    tempName += target.filename().string();
+    tempName += ".tmp.";
+    tempName += std::to_string(getpid());
+    std::string temp = (target.parent_path() / tempName).string();
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 0777);
     if (fd < 0) {
         error = describe("cannot create", temp);
