@@ -137,6 +137,7 @@ void addWindows(CGumpSet& g) {
         g.add(5100 + i, p.framePiece(12, 12, i, solidRgb(225, 215, 185)));
     }
     g.add(5109, Image(120, 15, solidRgb(120, 150, 210)));
+    g.add(5009, p.arrow(10, 7, false));
     g.add(5208, p.arrow(14, 10, true));
     g.add(5209, p.arrow(14, 10, false));
     g.add(5216, p.barPiece(8, 16, 0));
@@ -250,7 +251,7 @@ void addWindows(CGumpSet& g) {
     g.add(5031, p.field(200, 18, 0));
     g.add(5032, p.thumb(10, 16, false));
     g.add(5037, p.field(200, 18, 2));
-    g.add(5038, Image(6, 6, solidRgb(120, 90, 60)));
+    g.add(5038, Image(180, 1, solidRgb(150, 120, 80)));
     g.button(5050, 60, 22, "OK", 2);
     g.button(5052, 22, 22, "x", 2);
     g.button(5200, 70, 22, "Add", 2);
