@@ -296,9 +296,14 @@ Image drawStaticArt(const StaticDef& d) {
             return img;
         }
         case ArtKind::Roof: {
+            // Shingles in rows along the map's x axis, joints staggered.
             Image img(44, 44 + 6);
             isoBox(img, 22, img.h - 1, 44, 6, c, scale(c, 2, 3), scale(c, 1, 2));
-            for (int k = 0; k < 6; ++k) img.line(4 + k * 6, 25 - k * 3 + 3, 22 + k * 3, 40 - k * 0, scale(c, 3, 4));
+            fillDiamond(img, 0, 0, [&](int u, int v) {
+                if (v % 7 == 0) return scale(c, 3, 5);
+                if ((u + (v / 7) * 4) % 8 == 0) return scale(c, 4, 5);
+                return scale(c, 26 + int(hash3(8, u / 8, v / 7) % 5), 28);
+            });
             return img;
         }
         case ArtKind::Stairs: {
@@ -338,19 +343,24 @@ Image drawStaticArt(const StaticDef& d) {
             return img;
         }
         case ArtKind::Bush: {
-            Image img(40, 40);
-            img.fillEllipse(20, 26, 17, 12, c);
-            img.fillEllipse(14, 22, 8, 7, scale(c, 5, 4));
-            img.fillEllipse(26, 24, 7, 6, scale(c, 3, 4));
+            Image img(44, 48);
+            static const int clumps[][3] = {{22, 30, 16}, {12, 32, 10}, {32, 32, 10}, {16, 22, 10}, {28, 21, 11}, {22, 16, 9}};
+            for (int i = 0; i < 6; ++i)
+                img.fillEllipse(clumps[i][0], clumps[i][1], clumps[i][2], clumps[i][2] * 4 / 5, i % 2 ? scale(c, 5, 4) : c);
+            for (int i = 0; i < 40; ++i) {
+                uint32_t h = hash3(21, i, 3);
+                int x = 6 + int(h % 32), y = 10 + int((h >> 8) % 30);
+                if (img.get(x, y)) img.set(x, y, scale(c, 2, 3));
+            }
             return img;
         }
         case ArtKind::Flowers: {
-            Image img(30, 24);
-            for (int i = 0; i < 9; ++i) {
+            Image img(40, 30);
+            for (int i = 0; i < 14; ++i) {
                 uint32_t h = hash3(9, i, 1);
-                int x = 3 + int(h % 24), y = 6 + int((h >> 8) % 14);
-                img.line(x, y, x, y + 4, solidRgb(40, 120, 40));
-                img.fillEllipse(x, y, 2, 2, i % 3 == 0 ? solidRgb(250, 240, 80) : c);
+                int x = 4 + int(h % 32), y = 8 + int((h >> 8) % 16);
+                img.line(x, y, x, y + 6, solidRgb(40, 120, 40));
+                img.fillEllipse(x, y, 2, 2, i % 3 == 0 ? solidRgb(250, 240, 80) : i % 3 == 1 ? c : solidRgb(240, 240, 250));
             }
             return img;
         }

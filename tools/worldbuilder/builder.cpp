@@ -38,9 +38,9 @@ bool checkInstallDir(std::string& dir, std::string& error) {
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     for (unsigned char c : s)
-        if (c <= ' ' || c == 0x7F || c == '=') {
+        if (c <= ' ' || c == 0x7F) {
             error = "the installation directory '" + s +
-                    "' must not contain white space, control characters or '=' "
+                    "' must not contain white space or control characters "
                     "(the settings file keeps it as one word)";
             return false;
         }
