@@ -326,6 +326,86 @@ TEST_F(InstallationTest, PeopleWalkInAllFiveDirections) {
     EXPECT_GE(indexRecord(idx, 1 * 110).offset, 0);
 }
 
+// The cursor's hotspot search: the first run of row 0 holds pure green at the
+// hotspot column, and the hotspot row is the first whose first run starts green.
+TEST_F(InstallationTest, EveryCursorShapeHasAHotspotInsideIt) {
+    auto idx = file("artidx.kdt");
+    auto art = file("art.kdt");
+    for (int n = 0x6053; n <= 0x6079; ++n) {
+        SCOPED_TRACE(n);
+        Record rec = indexRecord(idx, n);
+        ASSERT_GE(rec.offset, 0);
+        ByteReader h(art.data() + rec.offset, size_t(rec.length));
+        h.u32le();
+        int w = h.u16le(), height = h.u16le();
+        size_t runs = 8 + size_t(height) * 2;
+        auto firstRun = [&](int row, std::vector<uint16_t>& px) {
+            ByteReader r(art.data() + rec.offset, size_t(rec.length));
+            r.seek(8 + size_t(row) * 2);
+            r.seek(runs + size_t(r.u16le()) * 2);
+            int skip = r.u16le(), count = r.u16le();
+            px.clear();
+            for (int i = 0; i < count; ++i) px.push_back(r.u16le());
+            EXPECT_TRUE(r.ok());
+            return skip;
+        };
+        std::vector<uint16_t> px;
+        firstRun(0, px);
+        int hx = -1;
+        for (size_t i = 0; i < px.size(); ++i)
+            if (px[i] == 0x03E0) hx = int(i);
+        int hy = -1;
+        for (int y = 0; y < height && hy < 0; ++y)
+            if (firstRun(y, px) == 0 && !px.empty() && px[0] == 0x03E0) hy = y;
+        EXPECT_GE(hx, 1);
+        EXPECT_LT(hx, w);
+        EXPECT_GE(hy, 1);
+        EXPECT_LT(hy, height);
+    }
+}
+
+// What the tile data promises exists: every worn item's animation and
+// paperdoll picture, every multi component's art and tile data.
+TEST_F(InstallationTest, TileDataReferencesResolve) {
+    auto td = file("tiledata.kdt");
+    auto animIdx = file("anim.idx");
+    auto gumpIdx = file("gumpidx.kdt");
+    auto artIdx = file("artidx.kdt");
+    int wearables = 0;
+    for (int g = 0; g < 0x4000; ++g) {
+        size_t e = 428032 + size_t(g / 32) * 1188 + 4 + size_t(g % 32) * 37;
+        uint32_t flags = ByteReader(td.data() + e, 4).u32le();
+        if (td[e + 17] != 0) {
+            EXPECT_GE(indexRecord(artIdx, 0x4000 + g).offset, 0) << "static " << g;
+        }
+        if (!(flags & tiles::kWearable)) continue;
+        ++wearables;
+        int anim = ByteReader(td.data() + e + 10, 2).u16le();
+        ASSERT_GE(anim, 400) << g;
+        for (int dir = 0; dir < 5; ++dir)  // standing, every stored direction
+            EXPECT_GE(indexRecord(animIdx, 35000 + (anim - 400) * 175 + 4 * 5 + dir).offset, 0) << g;
+        EXPECT_GE(indexRecord(gumpIdx, 50000 + anim).offset, 0) << g;
+    }
+    EXPECT_GT(wearables, 10);
+
+    auto mIdx = file("multi.idx");
+    auto multi = file("multi.kdt");
+    for (int n : {tiles::kHouseMulti, tiles::kTentMulti}) {
+        Record rec = indexRecord(mIdx, n);
+        ASSERT_GE(rec.offset, 0);
+        ASSERT_EQ(rec.length % 12, 0);
+        ByteReader r(multi.data() + rec.offset, size_t(rec.length));
+        while (r.remaining() >= 12) {
+            uint16_t g = r.u16le();
+            int dx = r.i16le(), dy = r.i16le();
+            r.i16le();
+            EXPECT_EQ(r.u32le(), 1u);
+            EXPECT_LE(std::max(std::abs(dx), std::abs(dy)), 4);
+            EXPECT_GE(indexRecord(artIdx, 0x4000 + g).offset, 0) << "multi part " << g;
+        }
+    }
+}
+
 TEST_F(InstallationTest, SettingsAreThoseOfAMaximumInstall) {
     std::string cfg = wbtest::readText(path("ks.cfg"));
     std::string dir = *dir_ + "/install";
