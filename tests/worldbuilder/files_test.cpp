@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "common/bytes.h"
 #include "test_util.h"
@@ -420,6 +421,29 @@ TEST_F(InstallationTest, SettingsAreThoseOfAMaximumInstall) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(wbtest::readText(path("login.cfg")), "LoginServer=127.0.0.1,2593\r\n");
     EXPECT_EQ(file("chardata.kdt").size(), 20u);
+}
+
+TEST_F(InstallationTest, MacrosNameKeysOfTheKeyNameList) {
+    std::vector<std::string> keys;
+    std::stringstream names(wbtest::readText(path("keynames.txt")));
+    for (std::string l; std::getline(names, l);) keys.push_back(l);
+    ASSERT_EQ(keys.size(), 89u);
+    std::stringstream macros(wbtest::readText(path("macros.txt")));
+    bool expectKey = true;
+    int count = 0;
+    for (std::string l; std::getline(macros, l);) {
+        if (l.rfind("#", 0) == 0) {
+            expectKey = true;
+            continue;
+        }
+        if (!expectKey) continue;
+        std::string key = l.substr(0, l.find(' '));
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+        expectKey = false;
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(file("ignore.lst").size(), 0u);
 }
 
 TEST_F(InstallationTest, TheSameSeedWritesTheSameBytes) {

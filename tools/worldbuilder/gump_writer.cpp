@@ -259,6 +259,10 @@ void addWindows(CGumpSet& g) {
     g.button(5204, 70, 22, "Edit", 2);
     g.button(5206, 70, 22, "Record", 2);
     g.add(5210, p.field(240, 20, 0));
+    g.add(5220, p.field(240, 20, 1));
+    g.add(5230, p.checkBox(false, false));
+    g.add(5231, p.checkBox(true, false));
+    g.add(5300, p.icon(20, 18, "x"));
 
     // Radar frames and the course map.
     g.add(5010, p.radarFrame(256));

@@ -1,7 +1,8 @@
 // The smaller files: skill names (skills.idx/skills.kdt) and the default
 // skill groups (skillgrp.kdt), the region table (regions.kdt), the 8-bit
 // desktop palette (palette.kdt), radar colours (radarcol.kdt) and the light
-// images (lightidx.kdt/light.kdt).
+// images (lightidx.kdt/light.kdt), and the player's lists (key names,
+// macros, word filter, ignore list).
 
 #include <algorithm>
 #include <cmath>
@@ -139,11 +140,38 @@ bool writeLights(COutputDir& out) {
     return out.write("light.kdt", data) && out.write("lightidx.kdt", idx);
 }
 
+// The player's lists as a fresh installation has them: key names by scan
+// code (one word each, since a macro line names its key in one word), a few
+// macros (also as the default set), a short word filter, an empty ignore list.
+bool writeUserLists(COutputDir& out) {
+    static const char* const kKeys[89] = {
+        "None", "Esc", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "Backspace",
+        "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[", "]", "Enter", "Ctrl",
+        "A", "S", "D", "F", "G", "H", "J", "K", "L", ";", "'", "`", "Shift", "\\", "Z",
+        "X", "C", "V", "B", "N", "M", ",", ".", "/", "RightShift", "Num*", "Alt", "Space",
+        "CapsLock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "NumLock",
+        "ScrollLock", "Num7", "Num8", "Num9", "Num-", "Num4", "Num5", "Num6", "Num+", "Num1",
+        "Num2", "Num3", "Num0", "NumDel", "SysReq", "Key85", "Key86", "F11", "F12"};
+    std::string keys;
+    for (const char* k : kKeys) keys += std::string(k) + "\n";
+    const std::string macros =
+        "F1 0 0 0\nOpen Paperdoll\n########\n"
+        "F2 0 0 0\nOpen Backpack\n########\n"
+        "F3 0 0 0\nOpen Status\n########\n"
+        "F4 0 0 0\nOpen Backscroll\n########\n"
+        "W 0 1 0\nWar/Peace\n########\n"
+        "F5 0 0 0\nSay Well met, traveller!\n########\n";
+    return out.writeText("keynames.txt", keys) && out.writeText("macros.txt", macros) &&
+           out.writeText("default.mac", macros) &&
+           out.writeText("obscene.lst", "blast\ndrat\nfiddlesticks\nbother\nconfound\n") &&
+           out.write("ignore.lst", Bytes{});
+}
+
 }  // namespace
 
 bool writeMiscFiles(const BuildSettings& s, COutputDir& out) {
     return writeSkills(out) && writeRegions(out) && writePalette(out) && writeRadarColours(out) &&
-           writeLights(out);
+           writeLights(out) && writeUserLists(out);
 }
 
 }  // namespace ks::wb
