@@ -61,6 +61,16 @@ TEST(StoreFile, UpdateKeepsOtherContentAndIsPrivate) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(StoreFile, MissingFolderIsMade) {
+    std::string dir = wbtest::makeTempDir("storedir");
+    std::string store = dir + "/config/elvara/install.ini";
+    std::string error;
+    ASSERT_TRUE(updateInstallStore(store, "/games/ks", error)) << error;
+    EXPECT_EQ(wbtest::readText(store),
+              "[" + kKey + "]\nExePath=/games/ks/client\nInstCDPath=/games/ks/\n");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AtomicWrite, ReplacesWholeFilesAndLeavesNothingBehindOnFailure) {
     std::string dir = wbtest::makeTempDir("atomic");
     std::string target = dir + "/data.kdt";

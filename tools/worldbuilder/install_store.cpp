@@ -94,6 +94,17 @@ bool updateInstallStore(const std::string& storePath, const std::string& install
             text = ss.str();
         }
     }
+    // The store's folder is made when missing, private to the user.
+    std::filesystem::path parent = std::filesystem::path(storePath).parent_path();
+    if (!parent.empty() && !std::filesystem::exists(parent)) {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+        if (ec) {
+            error = "cannot create the folder of the installation store '" + parent.string() + "': " + ec.message();
+            return false;
+        }
+        std::filesystem::permissions(parent, std::filesystem::perms::owner_all, ec);
+    }
     std::string dir = installDir;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     text = setStoreValue(text, kInstallKey, "ExePath", dir + "/client");
