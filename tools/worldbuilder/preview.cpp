@@ -61,7 +61,7 @@ bool savePng(const std::string& path, const Image& img) {
     for (int y = 0; y < img.h; ++y) {
         for (int x = 0; x < img.w; ++x) {
             uint16_t c = img.get(x, y);
-            if (!c) c = ks::wb::rgb(255, 0, 255) ^ 0x7FFF ? 0x2108 : 0;
+            if (!c) c = 0x2108;  // transparent shows as dark grey
             row[size_t(x) * 3] = uint8_t((c >> 10 & 31) << 3);
             row[size_t(x) * 3 + 1] = uint8_t((c >> 5 & 31) << 3);
             row[size_t(x) * 3 + 2] = uint8_t((c & 31) << 3);
@@ -207,7 +207,6 @@ int main(int argc, char** argv) {
                 if (!land(x, y, g, z)) continue;
                 auto rec = art.record(g & 0x3FFF);
                 if (!rec.empty()) items.push_back({(x + y) * 1000 - 500, x, y, z, decodeLand(rec), true});
-                if (x % 8 == 0 || (x == cx - R) ) {}
             }
         for (int by = (cy - R) / 8; by <= (cy + R) / 8; ++by)
             for (int bx = (cx - R) / 8; bx <= (cx + R) / 8; ++bx) {
