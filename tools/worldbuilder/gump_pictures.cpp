@@ -1,0 +1,443 @@
+#include "worldbuilder/gump_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "worldbuilder/util.h"
+
+namespace ks::wb {
+
+namespace {
+const uint16_t kParchment = solidRgb(228, 212, 168);
+const uint16_t kBorder = solidRgb(96, 64, 36);
+const uint16_t kInk = solidRgb(56, 36, 20);
+const uint16_t kButtonFace = solidRgb(150, 120, 80);
+const uint16_t kSkin = grey5(24);
+
+void parchment(Image& img, int x, int y, int w, int h) {
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) {
+            uint32_t hs = hash3(11, xx / 2, yy / 2);
+            img.set(xx, yy, scale(kParchment, 28 + int(hs % 4), 30));
+        }
+}
+}  // namespace
+
+bool CGumpPainter::open(std::string& error) {
+    return title_.open("DejaVuSerif-Bold.ttf", 15, error) &&
+           text_.open("DejaVuSans-Bold.ttf", 11, error) &&
+           small_.open("DejaVuSans.ttf", 10, error) &&
+           big_.open("DejaVuSerif-Bold.ttf", 40, error);
+}
+
+Image CGumpPainter::panel(int w, int h, const std::string& title) {
+    Image img(w, h);
+    parchment(img, 0, 0, w, h);
+    img.frameRect(0, 0, w, h, kBorder);
+    img.frameRect(1, 1, w - 2, h - 2, scale(kBorder, 3, 2));
+    img.frameRect(3, 3, w - 6, h - 6, scale(kBorder, 4, 3));
+    if (!title.empty()) {
+        int th = title_.ascender() + title_.descender();
+        if (h >= th + 6) title_.drawCentred(img, 0, 5, w, th, title, kInk);
+    }
+    return img;
+}
+
+Image CGumpPainter::button(int w, int h, const std::string& label, int state) {
+    Image img(w, h);
+    uint16_t face = state == 1 ? scale(kButtonFace, 4, 5) : state == 2 ? scale(kButtonFace, 6, 5) : kButtonFace;
+    img.bevel(0, 0, w, h, face, state == 1);
+    img.frameRect(0, 0, w, h, solidRgb(40, 25, 10));
+    int d = state == 1 ? 1 : 0;
+    text_.drawCentred(img, d, d, w, h, label, solidRgb(250, 240, 210), solidRgb(40, 25, 10));
+    return img;
+}
+
+Image CGumpPainter::field(int w, int h, int state) {
+    Image img(w, h);
+    uint16_t face = state == 2 ? solidRgb(180, 175, 165) : state == 1 ? solidRgb(255, 250, 220) : solidRgb(245, 240, 225);
+    img.bevel(0, 0, w, h, face, true, 1);
+    if (state == 1) img.frameRect(0, 0, w, h, solidRgb(200, 150, 40));
+    return img;
+}
+
+Image CGumpPainter::titleScreen() {
+    Image img(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint16_t c;
+            if (y < 300) c = mix(solidRgb(20, 30, 80), solidRgb(120, 90, 120), y, 300);
+            else c = mix(solidRgb(40, 70, 40), solidRgb(15, 25, 15), y - 300, 180);
+            if (y < 280 && hash3(3, x, y) % 900 == 0) c = solidRgb(230, 230, 255);
+            img.set(x, y, c);
+        }
+    // Distant hills.
+    for (int x = 0; x < 640; ++x) {
+        int top = 300 - int(40 * std::sin(x / 70.0) + 20 * std::sin(x / 23.0 + 1));
+        for (int y = top; y < 300; ++y) img.set(x, y, solidRgb(30, 50, 40));
+    }
+    big_.drawCentred(img, 0, 20, 640, 60, "Elvara Online", solidRgb(240, 210, 120), solidRgb(40, 20, 10));
+    return img;
+}
+
+Image CGumpPainter::overlayPanel(int w, int h, int px, int py, int pw, int ph, const std::string& title) {
+    Image img(w, h);
+    img.blit(panel(pw, ph, title), px, py);
+    return img;
+}
+
+void CGumpPainter::label(Image& img, int x, int y, const std::string& text) {
+    text_.draw(img, x, y, text, kInk);
+}
+
+Image CGumpPainter::checkBox(bool checked, bool hovered) {
+    Image img(16, 16);
+    img.bevel(0, 0, 16, 16, hovered ? solidRgb(255, 250, 220) : solidRgb(240, 235, 215), true, 1);
+    img.frameRect(0, 0, 16, 16, kBorder);
+    if (checked) {
+        img.line(3, 3, 12, 12, kInk);
+        img.line(4, 3, 12, 11, kInk);
+        img.line(12, 3, 3, 12, kInk);
+        img.line(12, 4, 4, 12, kInk);
+    }
+    return img;
+}
+
+Image CGumpPainter::rowBox(int w, int h, int state) {
+    Image img(w, h);
+    uint16_t face = state == 1 ? solidRgb(250, 230, 150) : state == 2 ? solidRgb(240, 240, 250) : solidRgb(235, 225, 195);
+    img.bevel(0, 0, w, h, face, true, 1);
+    return img;
+}
+
+Image CGumpPainter::thumb(int w, int h, bool pressed) {
+    Image img(w, h);
+    img.bevel(0, 0, w, h, pressed ? solidRgb(170, 140, 60) : solidRgb(200, 170, 80), pressed, 2);
+    img.frameRect(0, 0, w, h, solidRgb(60, 40, 10));
+    return img;
+}
+
+Image CGumpPainter::portrait(int w, int h, const std::string& caption) {
+    Image img = panel(w, h, "");
+    img.fillEllipse(w / 2, h / 3, w / 5, w / 5, kSkin);
+    img.fillRect(w / 2 - w / 5, h / 3 + w / 5, 2 * w / 5, h / 3, solidRgb(120, 80, 60));
+    small_.drawCentred(img, 0, h - 16, w, 14, caption, kInk);
+    return img;
+}
+
+Image CGumpPainter::plinth(int w, int h, bool female) {
+    Image img(w, h);
+    img.fillEllipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, female ? solidRgb(120, 90, 110) : solidRgb(90, 90, 120));
+    img.fillEllipse(w / 2, h / 2 - 2, w / 2 - 6, h / 2 - 5, solidRgb(150, 140, 120));
+    return img;
+}
+
+Image CGumpPainter::lockIcon() {
+    Image img(16, 16);
+    img.fillRect(3, 7, 10, 8, solidRgb(200, 170, 60));
+    img.frameRect(5, 2, 6, 7, solidRgb(90, 80, 60));
+    img.set(8, 10, kInk);
+    img.set(8, 11, kInk);
+    return img;
+}
+
+Image CGumpPainter::framePiece(int w, int h, int i, uint16_t face) {
+    Image img(w, h);
+    if (i == 4) {
+        img.fillRect(0, 0, w, h, face);
+        return img;
+    }
+    img.fillRect(0, 0, w, h, face);
+    int col = i % 3, row = i / 3;
+    uint16_t b = kBorder;
+    if (row == 0) img.fillRect(0, 0, w, 3, b);
+    if (row == 2) img.fillRect(0, h - 3, w, 3, b);
+    if (col == 0) img.fillRect(0, 0, 3, h, b);
+    if (col == 2) img.fillRect(w - 3, 0, 3, h, b);
+    return img;
+}
+
+Image CGumpPainter::barPiece(int w, int h, int i) {
+    Image img(w, h, solidRgb(200, 185, 150));
+    img.fillRect(0, 0, w, 2, kBorder);
+    img.fillRect(0, h - 2, w, 2, kBorder);
+    if (i == 0) img.fillRect(0, 0, 2, h, kBorder);
+    if (i == 2) img.fillRect(w - 2, 0, 2, h, kBorder);
+    return img;
+}
+
+Image CGumpPainter::arrow(int w, int h, bool up) {
+    Image img(w, h);
+    if (up) img.fillPolygon({{w / 2, 0}, {w, h}, {0, h}}, kBorder);
+    else img.fillPolygon({{0, 0}, {w, 0}, {w / 2, h}}, kBorder);
+    return img;
+}
+
+Image CGumpPainter::arrowButton(int w, int h, bool first, bool horizontal) {
+    Image img(w, h);
+    img.bevel(0, 0, w, h, kButtonFace, false, 1);
+    uint16_t c = solidRgb(250, 240, 210);
+    if (horizontal) {
+        if (first) img.fillPolygon({{3, h / 2}, {w - 4, 3}, {w - 4, h - 3}}, c);
+        else img.fillPolygon({{w - 3, h / 2}, {4, 3}, {4, h - 3}}, c);
+    } else {
+        if (first) img.fillPolygon({{w / 2, 3}, {w - 3, h - 4}, {3, h - 4}}, c);
+        else img.fillPolygon({{3, 4}, {w - 3, 4}, {w / 2, h - 3}}, c);
+    }
+    return img;
+}
+
+Image CGumpPainter::statusSheet() {
+    Image img = panel(270, 145, "Status");
+    const char* labels[][3] = {{"12", "62", "Str"}, {"12", "74", "Dex"}, {"12", "86", "Int"},
+                               {"12", "98", "Sex"}, {"12", "109", "AR"}, {"130", "62", "Hits"},
+                               {"130", "74", "Stam"}, {"130", "86", "Mana"}, {"130", "98", "Gold"},
+                               {"130", "109", "Weight"}, {"12", "43", "Name"}};
+    for (auto& l : labels) small_.draw(img, std::atoi(l[0]), std::atoi(l[1]), l[2], kInk);
+    img.bevel(240, 112, 24, 25, kButtonFace, false, 1);
+    small_.drawCentred(img, 240, 112, 24, 25, "_", solidRgb(250, 240, 210));
+    return img;
+}
+
+Image CGumpPainter::statusBar(const std::string& text, bool war) {
+    Image img = panel(170, 54, "");
+    if (war) img.frameRect(4, 4, 162, 46, solidRgb(200, 40, 30));
+    for (int i = 0; i < 3; ++i) {
+        static const char* names[3] = {"H", "S", "M"};
+        small_.draw(img, 14, 10 + i * 13, names[i], kInk);
+    }
+    if (!text.empty()) small_.draw(img, 146, 4, text, solidRgb(200, 40, 30));
+    return img;
+}
+
+Image CGumpPainter::paperdoll(bool own) {
+    Image img = panel(262, 324, "");
+    img.fillRect(8, 19, 170, 240, scale(kParchment, 9, 10));
+    img.frameRect(7, 18, 172, 242, scale(kBorder, 4, 3));
+    if (!own) small_.draw(img, 190, 300, "", kInk);
+    return img;
+}
+
+Image CGumpPainter::icon(int w, int h, const std::string& text) {
+    Image img(w, h);
+    img.bevel(0, 0, w, h, solidRgb(190, 160, 110), false, 1);
+    small_.drawCentred(img, 0, 0, w, h, text, kInk);
+    return img;
+}
+
+namespace {
+// The front-view figure shared by the body and every paperdoll picture:
+// 170 x 240, centre x 85.
+constexpr int kFigW = 170, kFigH = 240, kCx = 85;
+
+void drawBody(Image& img, bool female) {
+    uint16_t skin = kSkin, shade = grey5(20);
+    img.fillEllipse(kCx, 30, 15, 18, skin);
+    img.fillRect(kCx - 5, 46, 11, 8, shade);
+    if (female) {
+        img.fillPolygon({{kCx - 22, 54}, {kCx + 22, 54}, {kCx + 18, 120}, {kCx + 24, 128}, {kCx - 24, 128}, {kCx - 18, 120}}, skin);
+    } else {
+        img.fillPolygon({{kCx - 26, 54}, {kCx + 26, 54}, {kCx + 20, 125}, {kCx - 20, 125}}, skin);
+    }
+    // Arms.
+    img.fillPolygon({{kCx - 26, 56}, {kCx - 18, 58}, {kCx - 30, 140}, {kCx - 38, 138}}, skin);
+    img.fillPolygon({{kCx + 26, 56}, {kCx + 18, 58}, {kCx + 30, 140}, {kCx + 38, 138}}, skin);
+    img.fillEllipse(kCx - 34, 145, 5, 7, shade);
+    img.fillEllipse(kCx + 34, 145, 5, 7, shade);
+    // Legs.
+    img.fillPolygon({{kCx - 20, 122}, {kCx - 1, 122}, {kCx - 5, 222}, {kCx - 17, 222}}, skin);
+    img.fillPolygon({{kCx + 1, 122}, {kCx + 20, 122}, {kCx + 17, 222}, {kCx + 5, 222}}, skin);
+    img.fillRect(kCx - 19, 220, 14, 8, shade);
+    img.fillRect(kCx + 5, 220, 14, 8, shade);
+    // Eyes and mouth (not grey, so skin hues leave them as they are).
+    img.set(kCx - 6, 28, solidRgb(30, 30, 90));
+    img.set(kCx + 6, 28, solidRgb(30, 30, 90));
+    img.line(kCx - 4, 38, kCx + 4, 38, solidRgb(150, 60, 60));
+}
+
+void drawGarment(Image& img, Garment g, bool female) {
+    uint16_t c = grey5(22), d = grey5(15);
+    switch (g) {
+        case Garment::Shirt:
+            img.fillPolygon({{kCx - 28, 52}, {kCx + 28, 52}, {kCx + 22, 124}, {kCx - 22, 124}}, c);
+            img.fillPolygon({{kCx - 28, 52}, {kCx - 18, 56}, {kCx - 27, 104}, {kCx - 36, 101}}, c);
+            img.fillPolygon({{kCx + 28, 52}, {kCx + 18, 56}, {kCx + 27, 104}, {kCx + 36, 101}}, c);
+            img.line(kCx, 54, kCx, 70, d);
+            break;
+        case Garment::Pants:
+            img.fillPolygon({{kCx - 22, 118}, {kCx + 22, 118}, {kCx + 19, 218}, {kCx + 3, 218}, {kCx, 134}, {kCx - 3, 218}, {kCx - 19, 218}}, c);
+            img.fillRect(kCx - 22, 118, 44, 4, d);
+            break;
+        case Garment::Skirt:
+            img.fillPolygon({{kCx - 22, 116}, {kCx + 22, 116}, {kCx + 36, 196}, {kCx - 36, 196}}, c);
+            break;
+        case Garment::Shoes:
+            img.fillRect(kCx - 21, 216, 17, 13, d);
+            img.fillRect(kCx + 4, 216, 17, 13, d);
+            break;
+        case Garment::Cloak:
+            img.fillPolygon({{kCx - 30, 50}, {kCx + 30, 50}, {kCx + 46, 226}, {kCx - 46, 226}}, d);
+            break;
+        case Garment::Robe:
+            img.fillPolygon({{kCx - 28, 50}, {kCx + 28, 50}, {kCx + 40, 224}, {kCx - 40, 224}}, c);
+            img.fillPolygon({{kCx - 28, 52}, {kCx - 18, 56}, {kCx - 30, 136}, {kCx - 40, 132}}, c);
+            img.fillPolygon({{kCx + 28, 52}, {kCx + 18, 56}, {kCx + 30, 136}, {kCx + 40, 132}}, c);
+            img.line(kCx, 54, kCx, 220, d);
+            break;
+        case Garment::Cap:
+            img.fillEllipse(kCx, 18, 17, 9, c);
+            img.fillRect(kCx - 19, 18, 38, 4, d);
+            break;
+        case Garment::HairShort:
+            img.fillEllipse(kCx, 18, 16, 10, c);
+            break;
+        case Garment::HairLong:
+            img.fillEllipse(kCx, 18, 17, 11, c);
+            img.fillRect(kCx - 17, 18, 6, female ? 52 : 40, c);
+            img.fillRect(kCx + 12, 18, 6, female ? 52 : 40, c);
+            break;
+        case Garment::Ponytail:
+            img.fillEllipse(kCx, 18, 16, 10, c);
+            img.fillEllipse(kCx + 16, 34, 5, 14, c);
+            break;
+        case Garment::Beard:
+            img.fillPolygon({{kCx - 13, 34}, {kCx + 13, 34}, {kCx + 6, 56}, {kCx - 6, 56}}, c);
+            img.line(kCx - 4, 38, kCx + 4, 38, solidRgb(150, 60, 60));
+            break;
+        case Garment::Backpack:
+            img.fillEllipse(kCx + 44, 90, 14, 22, solidRgb(140, 95, 50));
+            img.fillRect(kCx + 32, 72, 24, 8, solidRgb(110, 70, 35));
+            break;
+        case Garment::Sword:
+            img.fillRect(kCx + 33, 60, 4, 80, solidRgb(210, 210, 220));
+            img.fillRect(kCx + 27, 136, 16, 4, solidRgb(150, 120, 40));
+            img.fillRect(kCx + 33, 140, 4, 12, solidRgb(100, 70, 30));
+            break;
+        case Garment::Halberd:
+            img.fillRect(kCx + 33, 10, 3, 200, solidRgb(120, 80, 40));
+            img.fillPolygon({{kCx + 36, 14}, {kCx + 54, 20}, {kCx + 52, 40}, {kCx + 36, 34}}, solidRgb(200, 200, 210));
+            break;
+        case Garment::Torch:
+            img.fillRect(kCx - 36, 118, 4, 34, solidRgb(110, 70, 30));
+            img.fillPolygon({{kCx - 42, 120}, {kCx - 26, 120}, {kCx - 34, 96}}, solidRgb(250, 170, 40));
+            break;
+        case Garment::Lantern:
+            img.fillRect(kCx - 42, 148, 14, 18, solidRgb(250, 220, 110));
+            img.frameRect(kCx - 43, 147, 16, 20, solidRgb(60, 60, 60));
+            break;
+        case Garment::Candle:
+            img.fillRect(kCx - 37, 128, 5, 16, solidRgb(240, 235, 200));
+            img.fillEllipse(kCx - 35, 124, 2, 3, solidRgb(250, 200, 50));
+            break;
+        case Garment::None:
+            break;
+    }
+}
+}  // namespace
+
+Image CGumpPainter::bodyFigure(bool female) {
+    Image img(kFigW, kFigH);
+    drawBody(img, female);
+    return img;
+}
+
+Image CGumpPainter::paperdollItem(Garment g, bool female) {
+    Image img(kFigW, kFigH);
+    drawGarment(img, g, female);
+    if (std::all_of(img.px.begin(), img.px.end(), [](uint16_t c) { return c == 0; }))
+        img.set(kCx, 0, grey5(16));  // never an empty picture
+    return img;
+}
+
+Image CGumpPainter::container(int w, int h, const std::string& title) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.set(x, y, scale(solidRgb(120, 80, 45), 26 + int(hash3(12, x / 3, y) % 5), 30));
+    img.frameRect(0, 0, w, h, solidRgb(50, 30, 15));
+    img.frameRect(2, 2, w - 4, h - 4, solidRgb(170, 120, 70));
+    text_.draw(img, 8, 4, title, solidRgb(250, 235, 200), solidRgb(40, 25, 10));
+    return img;
+}
+
+Image CGumpPainter::book(int w, int h, uint16_t cover) {
+    Image img(w, h, cover);
+    parchment(img, 8, 8, w / 2 - 10, h - 16);
+    parchment(img, w / 2 + 2, 8, w / 2 - 10, h - 16);
+    img.fillRect(w / 2 - 2, 6, 4, h - 12, scale(cover, 2, 3));
+    return img;
+}
+
+Image CGumpPainter::spellIcon(int i) {
+    Image img(40, 40);
+    uint16_t c = solidRgb(60 + (i * 37) % 180, 60 + (i * 71) % 180, 60 + (i * 113) % 180);
+    img.bevel(0, 0, 40, 40, c, false, 2);
+    small_.drawCentred(img, 0, 0, 40, 40, std::to_string(i + 1), solidRgb(255, 255, 255), solidRgb(10, 10, 10));
+    return img;
+}
+
+Image CGumpPainter::tab(int w, int h, bool current) {
+    Image img(w, h);
+    img.bevel(0, 0, w, h, current ? kParchment : scale(kParchment, 4, 5), false, 1);
+    img.frameRect(0, 0, w, h, kBorder);
+    return img;
+}
+
+Image CGumpPainter::radarFrame(int size) {
+    Image img(size, size);
+    img.fillRect(0, 0, size, size, solidRgb(70, 55, 40));
+    img.frameRect(0, 0, size, size, solidRgb(30, 20, 10));
+    // The map area: a diamond of the key colour.
+    int c = size / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (std::abs(x - c) + std::abs(y - c) < c - 6) img.set(x, y, 0x0421);
+    return img;
+}
+
+Image CGumpPainter::pin() {
+    Image img(9, 9);
+    img.fillEllipse(4, 4, 4, 4, solidRgb(200, 30, 30));
+    img.set(3, 3, solidRgb(255, 200, 200));
+    return img;
+}
+
+Image CGumpPainter::mapSheet(int w, int h) {
+    Image img(w, h);
+    parchment(img, 0, 0, w, h);
+    img.frameRect(0, 0, w, h, kBorder);
+    return img;
+}
+
+Image CGumpPainter::snowflake(int i) {
+    Image img(5 + i, 5 + i);
+    int c = (5 + i) / 2;
+    img.line(0, c, 4 + i, c, solidRgb(250, 250, 255));
+    img.line(c, 0, c, 4 + i, solidRgb(250, 250, 255));
+    img.set(c, c, solidRgb(255, 255, 255));
+    return img;
+}
+
+Image CGumpPainter::lightning(int i) {
+    Image img(60, 240);
+    Rng r(uint64_t(i) + 900);
+    int x = 30, y = 0;
+    while (y < 239) {
+        int nx = std::clamp(x + r.range(-8, 8), 3, 56), ny = std::min(239, y + r.range(8, 20));
+        img.line(x, y, nx, ny, solidRgb(240, 240, 255));
+        img.line(x + 1, y, nx + 1, ny, solidRgb(160, 170, 255));
+        x = nx;
+        y = ny;
+    }
+    return img;
+}
+
+Image CGumpPainter::creaturePicture(int i) {
+    Image img(60, 60);
+    img.bevel(0, 0, 60, 60, solidRgb(100 + i * 10, 90, 70), false, 2);
+    img.fillEllipse(30, 34, 18, 12, solidRgb(160, 130, 90));
+    img.fillEllipse(46, 24, 8, 7, solidRgb(160, 130, 90));
+    return img;
+}
+
+}  // namespace ks::wb
