@@ -39,7 +39,7 @@ KS_OP(Shadow, kSkipZero | kReadsDest, ((void)h, (void)s, shadowOf(d)))
 #undef KS_OP
 
 template <PixelOp Op, int Step, bool Wide>
-void run(HueShades h, Pixel* dst, const Pixel* src, int count) {
+void run(HueShades h, Pixel* dst, const UnalignedPixel* src, int count) {
     constexpr unsigned flags = OpTraits<Op>::kFlags;
     for (int i = 0; i < count; ++i) {
         Pixel s = src[i * Step];
@@ -69,7 +69,7 @@ PixelOp withoutHue(PixelOp op) {
 }
 
 template <int Step, bool Wide>
-void dispatch(PixelOp op, HueShades h, Pixel* dst, const Pixel* src, int count) {
+void dispatch(PixelOp op, HueShades h, Pixel* dst, const UnalignedPixel* src, int count) {
     switch (op) {
 #define KS_CASE(name) \
     case PixelOp::name: run<PixelOp::name, Step, Wide>(h, dst, src, count); break;
@@ -94,7 +94,7 @@ void dispatch(PixelOp op, HueShades h, Pixel* dst, const Pixel* src, int count) 
 
 }  // namespace
 
-void writePixels(const PixelWriter& w, Pixel* dst, const Pixel* src, int count) {
+void writePixels(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count) {
     if (count <= 0) return;
     PixelOp op = w.hue ? w.op : withoutHue(w.op);
     if (op == PixelOp::Copy && !w.use565) {
@@ -107,10 +107,10 @@ void writePixels(const PixelWriter& w, Pixel* dst, const Pixel* src, int count) 
         dispatch<1, false>(op, w.hue, dst, src, count);
 }
 
-void writePixelsReversed(const PixelWriter& w, Pixel* dst, const Pixel* src, int count) {
+void writePixelsReversed(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count) {
     if (count <= 0) return;
     PixelOp op = w.hue ? w.op : withoutHue(w.op);
-    const Pixel* last = src + (count - 1);
+    const UnalignedPixel* last = src + (count - 1);
     if (w.use565)
         dispatch<-1, true>(op, w.hue, dst, last, count);
     else

@@ -28,6 +28,9 @@ enum class PixelOp : uint8_t {
     Shadow,  // destination at half brightness where the source is not 0
 };
 
+// Pixels read straight from a data record, which may lie at any address.
+typedef uint16_t UnalignedPixel __attribute__((aligned(1), may_alias));
+
 // The 32 shades of one hue entry, darkest first.
 using HueShades = const uint16_t*;
 
@@ -50,7 +53,7 @@ inline Pixel shadowOf(Pixel d) { return static_cast<Pixel>(((d & 0x7BDE) >> 1) |
 
 // Writes count pixels to dst[0..count). Forwards reads src[0..count);
 // reversed (mirrored) reads src[count - 1] down to src[0].
-void writePixels(const PixelWriter& w, Pixel* dst, const Pixel* src, int count);
-void writePixelsReversed(const PixelWriter& w, Pixel* dst, const Pixel* src, int count);
+void writePixels(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count);
+void writePixelsReversed(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count);
 
 }  // namespace ks
