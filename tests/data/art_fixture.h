@@ -66,3 +66,51 @@ inline std::vector<uint8_t> gumpRecord(const std::vector<std::vector<std::pair<u
 }
 
 }  // namespace ks::test
+
+namespace ks::test {
+
+// An animation record: a palette and frames of runs {x, y, palette indices}.
+struct AnimFrameSpec {
+    int16_t centreX = 0, centreY = 0, width = 0, height = 0;
+    struct Run {
+        int x, y;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Run> runs;
+    bool empty = false;  // written with offset 0
+};
+
+inline uint32_t animRunHeader(int x, int y, int length) {
+    return (uint32_t(x) & 0x3FF) << 22 | (uint32_t(y) & 0x3FF) << 12 | (uint32_t(length) & 0xFFF);
+}
+
+inline std::vector<uint8_t> animRecord(const std::vector<uint16_t>& palette, const std::vector<AnimFrameSpec>& frames) {
+    ByteWriter w;
+    for (int i = 0; i < 256; ++i) w.u16le(i < static_cast<int>(palette.size()) ? palette[i] : 0);
+    w.u32le(static_cast<uint32_t>(frames.size()));
+    size_t table = w.size();
+    w.zeros(4 * frames.size());
+    std::vector<uint32_t> offsets;
+    for (const AnimFrameSpec& f : frames) {
+        if (f.empty) {
+            offsets.push_back(0);
+            continue;
+        }
+        offsets.push_back(static_cast<uint32_t>(w.size() - 512));
+        w.u16le(static_cast<uint16_t>(f.centreX));
+        w.u16le(static_cast<uint16_t>(f.centreY));
+        w.u16le(static_cast<uint16_t>(f.width));
+        w.u16le(static_cast<uint16_t>(f.height));
+        for (const auto& r : f.runs) {
+            w.u32le(animRunHeader(r.x, r.y, static_cast<int>(r.pixels.size())));
+            w.bytes(r.pixels.data(), r.pixels.size());
+        }
+        w.u32le(0x7FFF7FFF);
+    }
+    std::vector<uint8_t> out = w.take();
+    for (size_t i = 0; i < offsets.size(); ++i)
+        for (int b = 0; b < 4; ++b) out[table + 4 * i + b] = static_cast<uint8_t>(offsets[i] >> (8 * b));
+    return out;
+}
+
+}  // namespace ks::test
