@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -99,9 +100,43 @@ bool HueTable::loadHueFile(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// "(r,g,b)" with optional blanks; each component clamped to 0 to 255.
+bool parseColourLine(const std::string& line, int& r, int& g, int& b) {
+    const char* p = line.c_str();
+    auto blanks = [&] {
+        while (*p == ' ' || *p == '\t') ++p;
+    };
+    auto expect = [&](char c) {
+        blanks();
+        if (*p != c) return false;
+        ++p;
+        return true;
+    };
+    auto number = [&](int& out) {
+        blanks();
+        char* end = nullptr;
+        long v = std::strtol(p, &end, 10);
+        if (end == p) return false;
+        p = end;
+        out = static_cast<int>(std::clamp<long>(v, 0, 255));
+        return true;
+    };
+    return expect('(') && number(r) && expect(',') && number(g) && expect(',') && number(b) && expect(')');
+}
+
+}  // namespace
+
 bool HueTable::applyTextFile(const std::string& path, uint32_t firstEntry, TextKind kind, std::string_view label) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    applyText(text, firstEntry, kind, label);
+    return true;
+}
+
+void HueTable::applyText(std::string_view text, uint32_t firstEntry, TextKind kind, std::string_view label) {
     std::vector<uint32_t>* groups = kind == TextKind::Skin ? &skinGroups_ : kind == TextKind::Hair ? &hairGroups_ : nullptr;
     if (groups) {
         groups->clear();
@@ -109,14 +144,12 @@ bool HueTable::applyTextFile(const std::string& path, uint32_t firstEntry, TextK
     }
     uint32_t next = firstEntry;
     uint32_t position = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         int r, g, b;
-        char close;
-        if (std::sscanf(line.c_str(), " (%d ,%d ,%d %c", &r, &g, &b, &close) != 4 || close != ')') continue;
-        r = std::clamp(r, 0, 255);
-        g = std::clamp(g, 0, 255);
-        b = std::clamp(b, 0, 255);
+        if (!parseColourLine(line, r, g, b)) continue;
         if (groups && r == 0 && g == 0 && b == 0) {
             if (groups->size() < kMaxHueGroups) groups->push_back(next - firstEntry);
             continue;
@@ -132,10 +165,10 @@ bool HueTable::applyTextFile(const std::string& path, uint32_t firstEntry, TextK
                               label.data(), position);
             makeRamp(entries_[next], 0x0001, rgbTo555(r, g, b), name);
         }
-        ++next;
+        // Lines past the table are read and dropped.
+        if (next < kHueCount) ++next;
         ++position;
     }
-    return true;
 }
 
 void HueTable::loadHues(const std::string& installDir) {

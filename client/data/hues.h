@@ -46,6 +46,8 @@ public:
     // Applies one hue text file; skin and hair files also record groups.
     enum class TextKind { Skin, Hair, Named };
     bool applyTextFile(const std::string& path, uint32_t firstEntry, TextKind kind, std::string_view label);
+    // The same for the text of such a file.
+    void applyText(std::string_view text, uint32_t firstEntry, TextKind kind, std::string_view label);
 
     // Table entry i (0 to 2999), or null.
     const HueEntry* entry(uint32_t i) const { return i < kHueCount ? &entries_[i] : nullptr; }

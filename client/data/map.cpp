@@ -77,14 +77,11 @@ int32_t MapReader::mapBlockStamp(uint32_t b) const {
     return p ? static_cast<int32_t>(ByteReader(p, 4).u32le()) : 0;
 }
 
-std::vector<StaticRecord> MapReader::staticsBlock(uint32_t b) const {
+std::vector<StaticRecord> parseStaticsBlock(std::span<const uint8_t> bytes) {
     std::vector<StaticRecord> out;
-    if (b >= kMapBlockCount) return out;
-    DataRecord rec = store_.variableRecord(StaIdx0, Statics0, b);
-    if (!rec.present()) return out;
-    size_t count = rec.length / kStaticRecordSize;
+    size_t count = bytes.size() / kStaticRecordSize;
     out.reserve(count);
-    ByteReader r(rec.bytes());
+    ByteReader r(bytes);
     for (size_t i = 0; i < count; ++i) {
         StaticRecord s;
         s.graphic = r.u16le();
@@ -99,6 +96,12 @@ std::vector<StaticRecord> MapReader::staticsBlock(uint32_t b) const {
         out.push_back(s);
     }
     return out;
+}
+
+std::vector<StaticRecord> MapReader::staticsBlock(uint32_t b) const {
+    if (b >= kMapBlockCount) return {};
+    DataRecord rec = store_.variableRecord(StaIdx0, Statics0, b);
+    return rec.present() ? parseStaticsBlock(rec.bytes()) : std::vector<StaticRecord>{};
 }
 
 int32_t MapReader::staticsBlockStamp(uint32_t b) const {

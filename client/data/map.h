@@ -44,6 +44,10 @@ struct StaticRecord {
     uint16_t hue = 0;
 };
 
+// The records of a statics block image; a trailing partial record is
+// ignored, graphics above 0x3FFF become 1 and positions stay in the block.
+std::vector<StaticRecord> parseStaticsBlock(std::span<const uint8_t> bytes);
+
 struct LandCell {
     uint16_t graphic = 0;
     int8_t z = 0;
