@@ -24,13 +24,17 @@ void RegionRecord::setName(std::string_view s) {
     std::copy_n(s.begin(), std::min(s.size(), name.size()), name.begin());
 }
 
-void RegionTable::clear() {
-    records_.assign(kRegionSlots, RegionRecord{});
-    stamps_.assign(kRegionSlots, -1);
-    used_.assign(kRegionSlots, false);
+void RegionTable::clear() { slots_.clear(); }
+
+const RegionRecord* RegionTable::slot(uint32_t i) const {
+    auto it = slots_.find(i);
+    return it == slots_.end() ? nullptr : &it->second.record;
 }
 
-size_t RegionTable::count() const { return static_cast<size_t>(std::count(used_.begin(), used_.end(), true)); }
+int32_t RegionTable::stamp(uint32_t i) const {
+    auto it = slots_.find(i);
+    return it == slots_.end() ? -1 : it->second.stamp;
+}
 
 void RegionTable::parse(std::span<const uint8_t> file) {
     clear();
@@ -64,9 +68,7 @@ void RegionTable::parse(std::span<const uint8_t> file) {
         }
         if (!r.ok()) break;
         if (slot >= kRegionSlots) continue;
-        records_[slot] = rec;
-        stamps_[slot] = stamp;
-        used_[slot] = true;
+        slots_[slot] = Entry{rec, stamp};
     }
 }
 
@@ -85,15 +87,10 @@ bool RegionTable::loadRegions(const std::string& path, std::string* diagnostic) 
 bool RegionTable::replaceRegion(const std::string& path, uint32_t slot, const RegionRecord& record, int32_t stamp,
                                 std::string* diagnostic) {
     if (slot >= kRegionSlots) return false;
-    if (record.name[0] == 0) {
-        records_[slot] = RegionRecord{};
-        used_[slot] = false;
-        stamps_[slot] = -1;
-    } else {
-        records_[slot] = record;
-        used_[slot] = true;
-        stamps_[slot] = stamp;
-    }
+    if (record.name[0] == 0)
+        slots_.erase(slot);
+    else
+        slots_[slot] = Entry{record, stamp};
     saveRegions(path, diagnostic);
     return true;
 }
@@ -101,9 +98,8 @@ bool RegionTable::replaceRegion(const std::string& path, uint32_t slot, const Re
 std::vector<uint8_t> RegionTable::serialize() const {
     ByteWriter w;
     w.u16le(kRegionHeaderNew);
-    for (uint32_t i = 0; i < kRegionSlots; ++i) {
-        if (!used_[i]) continue;
-        const RegionRecord& r = records_[i];
+    for (const auto& [i, entry] : slots_) {
+        const RegionRecord& r = entry.record;
         w.bytes(r.name.data(), r.name.size());
         w.u16le(static_cast<uint16_t>(i));
         w.u16le(r.x);
@@ -112,7 +108,7 @@ std::vector<uint8_t> RegionTable::serialize() const {
         w.u16le(r.height);
         w.u16le(static_cast<uint16_t>(r.lowestZ));
         w.u16le(static_cast<uint16_t>(r.highestZ));
-        w.u32le(static_cast<uint32_t>(stamps_[i]));
+        w.u32le(static_cast<uint32_t>(entry.stamp));
         w.bytes(r.secondName.data(), r.secondName.size());
         w.u16le(r.value1);
         w.u16le(r.value2);

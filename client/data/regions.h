@@ -3,6 +3,7 @@
 // and writes back when the server replaces a record.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,9 +46,10 @@ public:
     // Reads a whole file image (the parse behind loadRegions).
     void parse(std::span<const uint8_t> file);
 
-    const RegionRecord* slot(uint32_t i) const { return i < kRegionSlots && used_[i] ? &records_[i] : nullptr; }
-    int32_t stamp(uint32_t i) const { return i < kRegionSlots ? stamps_[i] : -1; }
-    size_t count() const;
+    const RegionRecord* slot(uint32_t i) const;
+    // The slot's version stamp, -1 for an empty slot.
+    int32_t stamp(uint32_t i) const;
+    size_t count() const { return slots_.size(); }
 
     // The server's record for a slot: outside 0 to 8191 ignored (false); an
     // empty first name empties the slot. Then the file is rewritten.
@@ -59,9 +61,11 @@ public:
     std::vector<uint8_t> serialize() const;
 
 private:
-    std::vector<RegionRecord> records_;
-    std::vector<int32_t> stamps_;
-    std::vector<bool> used_;
+    struct Entry {
+        RegionRecord record;
+        int32_t stamp = -1;
+    };
+    std::map<uint32_t, Entry> slots_;  // occupied slots only, in ascending order
 };
 
 }  // namespace ks
