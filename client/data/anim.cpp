@@ -118,7 +118,7 @@ AnimDataEntry parseAnimDataEntry(std::span<const uint8_t, kAnimDataEntrySize> by
 
 AnimDataTable::AnimDataTable() : entries_(kAnimDataBlockCount * 8), stamps_(kAnimDataBlockCount, 0) {}
 
-bool AnimDataTable::load(const std::string& path) {
+bool AnimDataTable::loadAnimData(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::vector<uint8_t> file(size_t(kAnimDataBlockCount) * kAnimDataBlockSize, 0);
@@ -166,7 +166,7 @@ bool AnimDataTable::replaceAnimDataBlock(const std::string& path, uint32_t block
     return true;
 }
 
-bool AnimInfo::load(const std::string& path) {
+bool AnimInfo::loadAnimInfo(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     uint8_t bytes[2 * kBodies];

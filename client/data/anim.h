@@ -119,7 +119,7 @@ class AnimDataTable {
 public:
     AnimDataTable();
     // Reads "animdata.kdt"; a missing file leaves the cleared table (false).
-    bool load(const std::string& path);
+    bool loadAnimData(const std::string& path);
     const AnimDataEntry& entry(uint32_t g) const { return g < entries_.size() ? entries_[g] : empty_; }
     int32_t blockStamp(uint32_t k) const { return k < kAnimDataBlockCount ? stamps_[k] : 0; }
 
@@ -149,7 +149,7 @@ public:
     static constexpr uint32_t kBodies = 1000;
     AnimInfo() { walk_.fill(4), run_.fill(2); }
     // Reads "animinfo.kdt"; bodies the file does not hold keep 4 and 2.
-    bool load(const std::string& path);
+    bool loadAnimInfo(const std::string& path);
     int walkFrames(uint32_t body) const { return body < kBodies ? walk_[body] : 4; }
     int runFrames(uint32_t body) const { return body < kBodies ? run_[body] : 2; }
 

@@ -72,6 +72,11 @@ bool MapReader::isFlatAround(int x, int y, int z) const {
     return true;
 }
 
+int MapReader::landTop(int x, int y) const {
+    LandCorners c = landCorners(x, y);
+    return (c[1] + c[3]) / 2;
+}
+
 int32_t MapReader::mapBlockStamp(uint32_t b) const {
     const uint8_t* p = block(b);
     return p ? static_cast<int32_t>(ByteReader(p, 4).u32le()) : 0;

@@ -86,6 +86,9 @@ public:
     int8_t landZ(int x, int y) const;
     LandCorners landCorners(int x, int y) const;
     bool isFlatAround(int x, int y, int z) const;
+    // The land's part of a cell's top: the heights of cells (x + 1, y) and
+    // (x, y + 1) halved toward zero; the world raises it by what stands there.
+    int landTop(int x, int y) const;
     int32_t mapBlockStamp(uint32_t b) const;
 
     // The records of statics block b (a record above 0x3FFF becomes graphic 1);

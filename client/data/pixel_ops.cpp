@@ -43,13 +43,15 @@ void run(HueShades h, Pixel* dst, const UnalignedPixel* src, int count) {
     constexpr unsigned flags = OpTraits<Op>::kFlags;
     for (int i = 0; i < count; ++i) {
         Pixel s = src[i * Step];
-        if constexpr (flags & kSkipZero) {
-            if (s == 0) continue;
-        }
+        Pixel orig = dst[i];
         Pixel d = 0;
-        if constexpr (flags & kReadsDest) d = Wide ? narrow565(dst[i]) : dst[i];
+        if constexpr (flags & (kReadsDest | kSkipZero)) d = Wide ? narrow565(orig) : orig;
         Pixel out = OpTraits<Op>::apply(h, s, d);
-        dst[i] = Wide ? widen565(out) : out;
+        if constexpr (Wide) out = widen565(out);
+        // A select rather than a branch, so that the loop vectorises; a
+        // skipped pixel is stored back unchanged.
+        if constexpr (flags & kSkipZero) out = s ? out : orig;
+        dst[i] = out;
     }
 }
 

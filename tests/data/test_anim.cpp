@@ -131,7 +131,7 @@ TEST(AnimFrames, MalformedRecordsAreRefusedOrCut) {
 
 TEST(AnimData, MissingFileAndStepping) {
     AnimDataTable t;
-    EXPECT_FALSE(t.load("/nonexistent/animdata.kdt"));
+    EXPECT_FALSE(t.loadAnimData("/nonexistent/animdata.kdt"));
     EXPECT_EQ(t.entry(7).interval, 8);
     t.beginTick();
     EXPECT_FALSE(t.step(7).has_value());  // (0 + 1) % 8 != 0
@@ -156,7 +156,7 @@ TEST(AnimData, FileEntriesAdvanceOncePerTickWithinTheirOffsets) {
     test::TempDir dir;
     test::writeFile(dir.file("animdata.kdt"), file);
     AnimDataTable t;
-    ASSERT_TRUE(t.load(dir.file("animdata.kdt")));
+    ASSERT_TRUE(t.loadAnimData(dir.file("animdata.kdt")));
     EXPECT_EQ(t.blockStamp(1), 0x33);
 
     std::vector<uint32_t> due;
@@ -184,20 +184,20 @@ TEST(AnimData, FileEntriesAdvanceOncePerTickWithinTheirOffsets) {
     ASSERT_TRUE(t.replaceAnimDataBlock(dir.file("animdata.kdt"), 2, 77, block));
     EXPECT_FALSE(t.replaceAnimDataBlock(dir.file("animdata.kdt"), 2048, 77, block));
     AnimDataTable again;
-    ASSERT_TRUE(again.load(dir.file("animdata.kdt")));
+    ASSERT_TRUE(again.loadAnimData(dir.file("animdata.kdt")));
     EXPECT_EQ(again.blockStamp(2), 77);
     EXPECT_EQ(again.entry(16).interval, 0);
 }
 
 TEST(AnimInfoTest, SpeedsFromTheFileOrFourAndTwo) {
     AnimInfo missing;
-    EXPECT_FALSE(missing.load("/nonexistent/animinfo.kdt"));
+    EXPECT_FALSE(missing.loadAnimInfo("/nonexistent/animinfo.kdt"));
     EXPECT_EQ(missing.walkFrames(3), 4);
     EXPECT_EQ(missing.runFrames(3), 2);
     test::TempDir dir;
     test::writeFile(dir.file("animinfo.kdt"), {9, 8, 7, 6, 5});
     AnimInfo info;
-    ASSERT_TRUE(info.load(dir.file("animinfo.kdt")));
+    ASSERT_TRUE(info.loadAnimInfo(dir.file("animinfo.kdt")));
     EXPECT_EQ(info.walkFrames(0), 9);
     EXPECT_EQ(info.runFrames(1), 6);
     EXPECT_EQ(info.walkFrames(2), 4);  // cut short

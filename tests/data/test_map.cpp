@@ -87,6 +87,7 @@ TEST_F(MapFixture, CornersAndFlatness) {
     EXPECT_TRUE(map.isFlatAround(100, 100, 0));
     EXPECT_FALSE(map.isFlatAround(2, 2, 0));  // cell (1, 1) is at 12
     EXPECT_TRUE(map.isFlatAround(0, 0, 10));  // (-1, -1) lies outside the map
+    EXPECT_EQ(map.landTop(0, 0), (11 + 13) / 2);
 }
 
 TEST_F(MapFixture, LandTilesWrapInTheMainWorldOnly) {
