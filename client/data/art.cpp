@@ -1,6 +1,7 @@
 #include "data/art.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/bytes.h"
@@ -53,10 +54,11 @@ Visible visibleOf(const ClipRect& rect, int w, int h, int x, int y, bool mirrore
         left = l;
         right = r;
     }
-    v.c0 = static_cast<int>(std::max<int64_t>(0, left));
-    v.c1 = static_cast<int>(std::min<int64_t>(w, right));
-    v.r0 = static_cast<int>(std::max<int64_t>(0, int64_t(rect.top) - y));
-    v.r1 = static_cast<int>(std::min<int64_t>(h, int64_t(rect.bottom) - y));
+    // Clamped into the image both ways, so a far-off position gives an empty range.
+    v.c0 = static_cast<int>(std::clamp<int64_t>(left, 0, w));
+    v.c1 = static_cast<int>(std::clamp<int64_t>(right, 0, w));
+    v.r0 = static_cast<int>(std::clamp<int64_t>(int64_t(rect.top) - y, 0, h));
+    v.r1 = static_cast<int>(std::clamp<int64_t>(int64_t(rect.bottom) - y, 0, h));
     return v;
 }
 
@@ -65,10 +67,11 @@ Visible visibleOf(const ClipRect& rect, int w, int h, int x, int y, bool mirrore
 void writeSegment(Pixel* rowPtr, const PixelWriter& w, int x, int width, bool mirrored, int s,
                   const UnalignedPixel* px, int a, int b) {
     if (a >= b) return;
+    // Summed in 64 bits: only the final column is known to lie on the surface.
     if (mirrored)
-        writePixelsReversed(w, rowPtr + (x + width - b), px + (a - s), b - a);
+        writePixelsReversed(w, rowPtr + (int64_t(x) + width - b), px + (a - s), b - a);
     else
-        writePixels(w, rowPtr + (x + a), px + (a - s), b - a);
+        writePixels(w, rowPtr + (int64_t(x) + a), px + (a - s), b - a);
 }
 
 void drawRunsImpl(const Surface& s, const PixelWriter& w, const StaticArt& art, const ClipRect& clip, int x, int y,
@@ -89,13 +92,15 @@ void drawShadowImpl(const Surface& s, const StaticArt& art, const ClipRect& clip
     if (rect.empty()) return;
     const PixelWriter shadow{PixelOp::Shadow, nullptr, false};
     int h = art.height(), w = art.width();
-    int bottom = y + h - 1;
+    int64_t bottom = int64_t(y) + h - 1;
     for (int d = 0; d < h; d += 2) {
         int r = h - 1 - d;
-        int destY = bottom - d / 2;
+        int64_t destY = bottom - d / 2;
         if (destY < rect.top || destY >= rect.bottom) continue;
+        int64_t leanX = int64_t(x) + d / 2;
+        if (leanX > INT32_MAX || leanX < INT32_MIN) continue;
         int lean = d / 2;
-        Pixel* rowPtr = s.row(destY);
+        Pixel* rowPtr = s.row(static_cast<int>(destY));
         art.forEachRun(r, [&](int rx, const UnalignedPixel* px, int n) {
             // Image columns [a, b) whose destination x + lean + col (or the mirrored col) is inside.
             Visible v = visibleOf(rect, w, h, x + lean, y, mirrored);
@@ -182,7 +187,7 @@ void drawLandRecord(const Surface& s, const PixelWriter& w, std::span<const uint
         if (r >= v.r0 && r < v.r1) {
             int a = std::max(start, v.c0), b = std::min(start + n, v.c1);
             if (a < b)
-                writePixels(w, s.row(y + r) + x + a,
+                writePixels(w, s.row(y + r) + (int64_t(x) + a),
                             reinterpret_cast<const UnalignedPixel*>(record.data() + at) + (a - start), b - a);
         }
         at += 2 * size_t(n);

@@ -18,6 +18,9 @@ Pixel* rowBuffer(int width) {
     return buffer.data();
 }
 
+// A clip edge in image coordinates, clamped into 0..size.
+int span(int64_t edge, int size) { return static_cast<int>(std::clamp<int64_t>(edge, 0, size)); }
+
 }  // namespace
 
 bool GumpImage::parse(std::span<const uint8_t> record, int32_t extra) {
@@ -47,13 +50,13 @@ void GumpImage::expandRow(int r, Pixel* out) const {
 
 void drawGump(const Surface& s, const PixelWriter& w, const GumpImage& g, const ClipRect& clip, int x, int y) {
     ClipRect rect = s.bounds(clip);
-    int c0 = std::max<int64_t>(0, int64_t(rect.left) - x), c1 = std::min<int64_t>(g.width(), int64_t(rect.right) - x);
-    int r0 = std::max<int64_t>(0, int64_t(rect.top) - y), r1 = std::min<int64_t>(g.height(), int64_t(rect.bottom) - y);
+    int c0 = span(int64_t(rect.left) - x, g.width()), c1 = span(int64_t(rect.right) - x, g.width());
+    int r0 = span(int64_t(rect.top) - y, g.height()), r1 = span(int64_t(rect.bottom) - y, g.height());
     if (c0 >= c1 || r0 >= r1) return;
     Pixel* row = rowBuffer(g.width());
     for (int r = r0; r < r1; ++r) {
         g.expandRow(r, row);
-        writePixels(w, s.row(y + r) + x + c0, row + c0, c1 - c0);
+        writePixels(w, s.row(y + r) + (int64_t(x) + c0), row + c0, c1 - c0);
     }
 }
 
@@ -61,11 +64,11 @@ void drawBitmapClipped(const PixelWriter& w, const Pixel* pixels, int width, int
                        int y, const Surface& s) {
     if (!pixels || width <= 0 || height <= 0) return;
     ClipRect rect = s.bounds(clip);
-    int c0 = std::max<int64_t>(0, int64_t(rect.left) - x), c1 = std::min<int64_t>(width, int64_t(rect.right) - x);
-    int r0 = std::max<int64_t>(0, int64_t(rect.top) - y), r1 = std::min<int64_t>(height, int64_t(rect.bottom) - y);
+    int c0 = span(int64_t(rect.left) - x, width), c1 = span(int64_t(rect.right) - x, width);
+    int r0 = span(int64_t(rect.top) - y, height), r1 = span(int64_t(rect.bottom) - y, height);
     if (c0 >= c1 || r0 >= r1) return;
     for (int r = r0; r < r1; ++r)
-        writePixels(w, s.row(y + r) + x + c0, pixels + static_cast<size_t>(r) * width + c0, c1 - c0);
+        writePixels(w, s.row(y + r) + (int64_t(x) + c0), pixels + static_cast<size_t>(r) * width + c0, c1 - c0);
 }
 
 void drawBitmap(const PixelWriter& w, const Pixel* pixels, int width, int height, int x, int y, const Surface& s) {

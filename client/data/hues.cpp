@@ -64,6 +64,12 @@ void HueTable::setBlank() {
 
 bool HueTable::loadHueFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in && std::filesystem::exists(path, ec)) {
+        // There but unreadable: never replaced by a blank file.
+        setBlank();
+        return false;
+    }
     if (!in) {
         setBlank();
         // Make the blank file, written aside and moved into place.

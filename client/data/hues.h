@@ -41,7 +41,8 @@ public:
     // "hues.kdt" then the fourteen hue text files, all in installDir.
     void loadHues(const std::string& installDir);
     // Reads "hues.kdt"; when it does not exist it is created blank. Returns
-    // false when it could be neither read nor created (the table is blank).
+    // false when it could be neither read nor created (the table is blank);
+    // a file that exists but cannot be read is left as it is.
     bool loadHueFile(const std::string& path);
     // Applies one hue text file; skin and hair files also record groups.
     enum class TextKind { Skin, Hair, Named };

@@ -270,3 +270,40 @@ TEST_F(ArtStore, ReplacementsWriteTheirLengthsAndRefuseBadNumbers) {
 
 }  // namespace
 }  // namespace ks
+
+#include <climits>
+
+#include "data/anim.h"
+#include "data/gump.h"
+
+namespace ks {
+namespace {
+
+TEST(ExtremePositions, NothingIsDrawnAndNothingOverflows) {
+    OwnedArt art = parsed(StaticArtBuilder{3, {{{0, {1, 2, 3}}}, {{0, {1, 2, 3}}}, {{0, {1}}}}}.build());
+    std::vector<uint8_t> land = test::landRecord();
+    std::vector<uint8_t> gumpBytes = test::gumpRecord({{{5, 2}}, {{6, 2}}});
+    GumpImage gump;
+    ASSERT_TRUE(gump.parse(gumpBytes, 2 << 16 | 2));
+    test::AnimFrameSpec f{0, 0, 2, 2, {{-1, -1, {1, 2}}}};
+    std::vector<uint8_t> animBytes = test::animRecord({0, 7, 8}, {f});
+    AnimRecord anim;
+    ASSERT_TRUE(anim.parse(animBytes));
+    Canvas c(8, 8);
+    Surface s = c.surface();
+    for (int x : {INT_MIN, INT_MIN + 1, -1000000, 1000000, INT_MAX - 1, INT_MAX})
+        for (int y : {INT_MIN, 0, INT_MAX}) {
+            drawRuns(s, kCopy, art, x, y);
+            drawRunsMirrored(s, kCopy, art, x, y);
+            drawShadow(s, art, s.bounds(), x, y);
+            drawShadowMirrored(s, art, s.bounds(), x, y);
+            drawLandRecord(s, kCopy, land, s.bounds(), x, y);
+            drawGump(s, kCopy, gump, s.bounds(), x, y);
+            drawAnimFrame(s, kCopy, anim, *anim.frame(0), s.bounds(), x, y, true);
+            drawAnimShadow(s, *anim.frame(0), s.bounds(), x, y, false);
+        }
+    EXPECT_EQ(c.count(0), 0);
+}
+
+}  // namespace
+}  // namespace ks

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "data/colour.h"
 #include "data/hues.h"
@@ -172,6 +173,23 @@ TEST(HueSpace, HlsRoundTrip) {
         EXPECT_NEAR(c.g, g / 256.0, 1e-9);
         EXPECT_NEAR(c.b, b / 256.0, 1e-9);
     }
+}
+
+}  // namespace
+}  // namespace ks
+
+namespace ks {
+namespace {
+
+TEST(HueTableTest, UnreadableFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    test::TempDir dir;
+    test::writeFile(dir.file("hues.kdt"), std::vector<uint8_t>(100, 7));
+    std::filesystem::permissions(dir.file("hues.kdt"), std::filesystem::perms::none);
+    HueTable t;
+    EXPECT_FALSE(t.loadHueFile(dir.file("hues.kdt")));
+    std::filesystem::permissions(dir.file("hues.kdt"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(test::readFile(dir.file("hues.kdt")), std::vector<uint8_t>(100, 7));
 }
 
 }  // namespace

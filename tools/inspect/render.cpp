@@ -104,6 +104,7 @@ std::optional<Image> renderHue(Installation& inst, uint16_t hue) {
 
 std::optional<Image> renderMapArea(Installation& inst, int x0, int y0, int w, int h) {
     if (w <= 0 || h <= 0 || w > 128 || h > 128) return std::nullopt;
+    if (x0 < -kMapWidth || y0 < -kMapHeight || x0 > kMapWidth || y0 > kMapHeight) return std::nullopt;
     MapReader map(inst.store());
     ArtReader art(inst.store());
 
