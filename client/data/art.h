@@ -94,6 +94,18 @@ struct Texture {
     }
 };
 constexpr uint32_t kMaxTextureId = 4095;
+// Texture coordinates of a land tile's corners (0 top, 1 right, 2 bottom, 3 left).
+struct TexturePoint {
+    int u = 0, v = 0;
+};
+constexpr TexturePoint textureCorner(int corner, int size) {
+    switch (corner & 3) {
+    case 0: return {0, 0};
+    case 1: return {size - 1, 0};
+    case 2: return {size - 1, size - 1};
+    default: return {0, size - 1};
+    }
+}
 
 // Art, textures and their replacement, fetched through the data store.
 class ArtReader {

@@ -253,10 +253,11 @@ bool DataStore::patchFixed(DataFileId file, uint32_t n, std::span<const uint8_t>
     if (!isValidDataFile(file) || !isFixedRecordFile(file)) return false;
     if (bytes.size() != dataFileInfo(file).recordSize) return false;
     if (cache_) return cache_->patchFixed(file, n, bytes, files_[file].bytes());
-    return patchFixedDirect(file, n, bytes);
+    return patchFixedDirect(file, n, bytes, messages);
 }
 
-bool DataStore::patchFixedDirect(DataFileId file, uint32_t n, std::span<const uint8_t> bytes) {
+bool DataStore::patchFixedDirect(DataFileId file, uint32_t n, std::span<const uint8_t> bytes,
+                                 std::vector<DataMessage>& messages) {
     uint32_t size = dataFileInfo(file).recordSize;
     std::string target = joinDataPath(options_.cdDataDir, dataFileInfo(file).fileName);
     unmap(file);
@@ -267,7 +268,7 @@ bool DataStore::patchFixedDirect(DataFileId file, uint32_t n, std::span<const ui
         if (f.f && inside(int64_t(n) * size, size, static_cast<size_t>(std::max<int64_t>(0, fileLength(f.f)))))
             ok = writeAt(f.f, int64_t(n) * size, bytes.data(), bytes.size());
     }
-    remap(file);
+    remap(file, &messages);
     return ok;
 }
 
@@ -286,7 +287,7 @@ bool DataStore::patchVariableDirect(DataFileId indexFile, DataFileId dataFile, u
     unmap(indexFile);
     FileCloser index{std::fopen(indexPath.c_str(), "r+b")};
     if (!index.f) {
-        remap(indexFile);
+        remap(indexFile, &messages);
         messages.push_back({kMaxInstallPathText, "Error", true});
         return false;
     }
@@ -320,7 +321,7 @@ bool DataStore::patchVariableDirect(DataFileId indexFile, DataFileId dataFile, u
             }
             if (data.f) std::fclose(data.f);
             data.f = nullptr;
-            remap(dataFile);
+            remap(dataFile, &messages);
         }
         if (ok) {
             uint8_t rec[kIndexRecordSize];
@@ -330,7 +331,7 @@ bool DataStore::patchVariableDirect(DataFileId indexFile, DataFileId dataFile, u
     }
     std::fclose(index.f);
     index.f = nullptr;
-    remap(indexFile);
+    remap(indexFile, &messages);
     return ok;
 }
 

@@ -119,7 +119,8 @@ public:
 
 private:
     bool mapFile(DataFileId file, std::vector<DataMessage>* messages);
-    bool patchFixedDirect(DataFileId file, uint32_t n, std::span<const uint8_t> bytes);
+    bool patchFixedDirect(DataFileId file, uint32_t n, std::span<const uint8_t> bytes,
+                          std::vector<DataMessage>& messages);
     bool patchVariableDirect(DataFileId indexFile, DataFileId dataFile, uint32_t n, int32_t extra,
                              std::span<const uint8_t> bytes, std::vector<DataMessage>& messages);
 

@@ -238,6 +238,10 @@ TEST_F(ArtStore, TexturesTakeTheirSizeFromTheExtraField) {
     EXPECT_EQ(r.texture(1).texel(63, 63), 0x0303);
     EXPECT_EQ(r.texture(2).size, 128);
     for (uint32_t id : {0u, 3u, 4u, 9u, 4096u}) EXPECT_FALSE(r.texture(id).present()) << id;
+    EXPECT_EQ(textureCorner(1, 64).u, 63);
+    EXPECT_EQ(textureCorner(2, 128).v, 127);
+    EXPECT_EQ(textureCorner(3, 64).u, 0);
+    EXPECT_EQ(textureCorner(3, 64).v, 63);
 }
 
 TEST_F(ArtStore, ReplacementsWriteTheirLengthsAndRefuseBadNumbers) {
