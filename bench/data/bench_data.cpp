@@ -156,7 +156,7 @@ struct AnimFixture {
     AnimRecord rec;
     std::optional<AnimFrame> frame;
     AnimFixture() {
-        test::AnimFrameSpec f{50, 0, 100, 120, {}};
+        test::AnimFrameShape f{50, 0, 100, 120, {}};
         for (int y = -120; y < 0; ++y) {
             std::vector<uint8_t> px(80);
             for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(1 + (i + y) % 200);

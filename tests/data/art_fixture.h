@@ -70,7 +70,7 @@ inline std::vector<uint8_t> gumpRecord(const std::vector<std::vector<std::pair<u
 namespace ks::test {
 
 // An animation record: a palette and frames of runs {x, y, palette indices}.
-struct AnimFrameSpec {
+struct AnimFrameShape {
     int16_t centreX = 0, centreY = 0, width = 0, height = 0;
     struct Run {
         int x, y;
@@ -84,14 +84,14 @@ inline uint32_t animRunHeader(int x, int y, int length) {
     return (uint32_t(x) & 0x3FF) << 22 | (uint32_t(y) & 0x3FF) << 12 | (uint32_t(length) & 0xFFF);
 }
 
-inline std::vector<uint8_t> animRecord(const std::vector<uint16_t>& palette, const std::vector<AnimFrameSpec>& frames) {
+inline std::vector<uint8_t> animRecord(const std::vector<uint16_t>& palette, const std::vector<AnimFrameShape>& frames) {
     ByteWriter w;
     for (int i = 0; i < 256; ++i) w.u16le(i < static_cast<int>(palette.size()) ? palette[i] : 0);
     w.u32le(static_cast<uint32_t>(frames.size()));
     size_t table = w.size();
     w.zeros(4 * frames.size());
     std::vector<uint32_t> offsets;
-    for (const AnimFrameSpec& f : frames) {
+    for (const AnimFrameShape& f : frames) {
         if (f.empty) {
             offsets.push_back(0);
             continue;

@@ -24,7 +24,7 @@ TEST(AnimNumbering, RecordsAndMirroring) {
 }
 
 TEST(AnimFrames, RunHeadersCarrySignedPositions) {
-    test::AnimFrameSpec f{0, 0, 5, 1, {{-1, 0, {1, 2, 3, 4, 5}}, {3, -2, {9}}}};
+    test::AnimFrameShape f{0, 0, 5, 1, {{-1, 0, {1, 2, 3, 4, 5}}, {3, -2, {9}}}};
     std::vector<uint8_t> bytes = test::animRecord({}, {f});
     EXPECT_EQ(test::animRunHeader(-1, 0, 5), 0xFFC00005u);
     AnimRecord rec;
@@ -37,7 +37,7 @@ TEST(AnimFrames, RunHeadersCarrySignedPositions) {
 }
 
 TEST(AnimFrames, DrawThroughThePaletteMirroredAndShadowed) {
-    test::AnimFrameSpec f{0, 0, 3, 3, {{1, -2, {1, 2, 3}}, {0, -1, {1}}}};
+    test::AnimFrameShape f{0, 0, 3, 3, {{1, -2, {1, 2, 3}}, {0, -1, {1}}}};
     std::vector<uint8_t> bytes = test::animRecord({0, 0x0101, 0x0202, 0x0303}, {f});
     AnimRecord rec;
     ASSERT_TRUE(rec.parse(bytes));
@@ -75,7 +75,7 @@ TEST(AnimFrames, DrawThroughThePaletteMirroredAndShadowed) {
 }
 
 TEST(AnimFrames, HuedFramesUseTheShadeOfThePaletteColour) {
-    test::AnimFrameSpec f{0, 0, 1, 1, {{0, 0, {1, 2}}}};
+    test::AnimFrameShape f{0, 0, 1, 1, {{0, 0, {1, 2}}}};
     std::vector<uint8_t> bytes = test::animRecord({0, 0x4210, 0x7C00}, {f});
     AnimRecord rec;
     ASSERT_TRUE(rec.parse(bytes));
@@ -90,8 +90,8 @@ TEST(AnimFrames, HuedFramesUseTheShadeOfThePaletteColour) {
 }
 
 TEST(AnimFrames, MalformedRecordsAreRefusedOrCut) {
-    test::AnimFrameSpec f{0, 0, 1, 1, {{0, 0, {1, 1, 1}}}};
-    test::AnimFrameSpec none;
+    test::AnimFrameShape f{0, 0, 1, 1, {{0, 0, {1, 1, 1}}}};
+    test::AnimFrameShape none;
     none.empty = true;
     std::vector<uint8_t> good = test::animRecord({0, 5}, {f, none});
     AnimRecord rec;

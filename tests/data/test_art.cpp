@@ -23,7 +23,6 @@ struct Canvas {
 };
 
 const PixelWriter kCopy{PixelOp::Copy, nullptr, false};
-const PixelWriter kTransparent{PixelOp::TransparentCopy, nullptr, false};
 
 // Keeps the record bytes alive beside the art that points into them.
 struct OwnedArt {
@@ -289,7 +288,7 @@ TEST(ExtremePositions, NothingIsDrawnAndNothingOverflows) {
     std::vector<uint8_t> gumpBytes = test::gumpRecord({{{5, 2}}, {{6, 2}}});
     GumpImage gump;
     ASSERT_TRUE(gump.parse(gumpBytes, 2 << 16 | 2));
-    test::AnimFrameSpec f{0, 0, 2, 2, {{-1, -1, {1, 2}}}};
+    test::AnimFrameShape f{0, 0, 2, 2, {{-1, -1, {1, 2}}}};
     std::vector<uint8_t> animBytes = test::animRecord({0, 7, 8}, {f});
     AnimRecord anim;
     ASSERT_TRUE(anim.parse(animBytes));

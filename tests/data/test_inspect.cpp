@@ -28,7 +28,7 @@ protected:
         tex.add(1, std::vector<uint8_t>(8192, 0x21), 0);
         tex.write(dir.path(), TexIdx);
         test::IndexedFiles anim;
-        test::AnimFrameSpec f{0, 0, 2, 2, {{-1, -1, {1, 2}}, {0, 0, {1}}}};
+        test::AnimFrameShape f{0, 0, 2, 2, {{-1, -1, {1, 2}}, {0, 0, {1}}}};
         anim.add(recordFor(400, 0, 4)->record, test::animRecord({0, 0x4210, 0x03E0}, {f}));
         anim.write(dir.path(), AnimIdx);
         // Map: 16 x 16 cells of land 3 at z 0, one static at (2, 2).
