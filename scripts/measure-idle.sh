@@ -8,8 +8,8 @@ seconds="${2:-10}"
 tmp=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/game"
+"$(dirname "$client")/worldbuilder" --install "$tmp/game" --small > /dev/null
 printf '[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\nExePath=%s/game/client\n' "$tmp" > "$tmp/store"
-printf 'ShowIntroAnim=no\r\n' > "$tmp/game/ks.cfg"
 export KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
 : "${SDL_VIDEODRIVER:=offscreen}"; export SDL_VIDEODRIVER
 "$client" 2> "$tmp/log" &

@@ -43,6 +43,10 @@ bool ClientApp::start(int& exitCode) {
         exitCode = 1;
         return false;
     }
+    if (!data_.open(state_, dialogs)) {
+        exitCode = 1;
+        return false;
+    }
     if (!createMainWindow()) {
         dialogs.messageBox("Failed to create the main window.", "ERROR", plat::BoxIcon::Error);
         exitCode = 1;

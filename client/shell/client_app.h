@@ -14,6 +14,7 @@
 #include "net/message_writer.h"
 #include "platform/backend.h"
 #include "render/screen_buffer.h"
+#include "shell/game_data.h"
 #include "shell/game_state.h"
 
 namespace ks {
@@ -79,6 +80,7 @@ public:
     std::function<void(bool)> musicSwitched, soundSwitched;
 
     plat::Window* window() const { return window_.get(); }
+    GameData& data() { return data_; }
     ScreenBuffer& screen() { return screen_; }
     std::mutex& presentLock() { return presentLock_; }
     bool cursorTimerRunning();
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<plat::PeriodicTimer> cursorTimer_;  // read and cleared under presentLock_
     std::mutex presentLock_;
     ScreenBuffer screen_;
+    GameData data_;
     ShellConnection* connection_ = nullptr;
     std::vector<InputTaker*> takers_;
     WorldUpdateSteps steps_;

@@ -136,6 +136,7 @@ TEST(CursorThreadTest, StoppingNeverDeadlocksWithThePresentLock) {
     plat::HeadlessBackend real(plat::HeadlessBackend::ClockKind::Real);
     CGameState state;
     state.settings.showIntroAnim = false;
+    state.settings.cdRomDataPath = sharedData().string();
     ClientApp app(real, state);
     std::atomic<int> ticks{0};
     app.cursorTick = [&] {

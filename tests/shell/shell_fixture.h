@@ -15,6 +15,7 @@
 #include "platform/install_store.h"
 #include "shell/client_app.h"
 #include "shell/game_state.h"
+#include "worldbuilder/builder.h"
 
 namespace ks::test {
 
@@ -30,6 +31,29 @@ public:
     int polls = 0;
     std::vector<std::vector<uint8_t>> sent;
 };
+
+// A small installation made once per test program; tests read its data files
+// through CdRomDataPath and keep their own settings files.
+inline const std::filesystem::path& sharedData() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("ks-shell-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        wb::BuildOptions options;
+        options.installDir = d.string();
+        options.small = true;
+        wb::BuildReport report;
+        std::string error;
+        if (!wb::buildInstallation(options, report, error)) ADD_FAILURE() << error;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("ks-shell-data-" + std::to_string(::getpid())), ec);
+        });
+        return d;
+    }();
+    return dir;
+}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -48,7 +72,7 @@ protected:
     }
     void install(const std::string& ksCfg = "ShowIntroAnim=no\r\n") {
         store->write(plat::kInstallKey, "ExePath", (installDir / "client").string());
-        writeFile("ks.cfg", ksCfg);
+        writeFile("ks.cfg", "CdRomDataPath=" + sharedData().string() + "\r\n" + ksCfg);
     }
     void writeFile(const std::string& name, const std::string& text) {
         std::filesystem::create_directories((installDir / name).parent_path());

@@ -3,11 +3,12 @@
 # seconds and asks it to close; it must exit cleanly.
 set -u
 client="$1"
+builder="$2"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/game"
+"$builder" --install "$tmp/game" --small > /dev/null || { echo "world builder failed"; exit 1; }
 printf '[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\nExePath=%s/game/client\n' "$tmp" > "$tmp/store"
-printf 'ShowIntroAnim=no\r\n' > "$tmp/game/ks.cfg"
 # The video drivers SDL loads keep allocations until exit; our own code's leaks
 # are checked by the unit tests on the headless backend.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"

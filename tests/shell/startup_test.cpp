@@ -69,8 +69,13 @@ TEST_F(StartupTest, DeepDesktopsPass) {
 
 TEST_F(StartupTest, MissingInstallationStillOpensTheWindow) {
     writeFile("ks.cfg", "PlayerName=Nobody\r\n");  // never read: nothing names this folder
+    // Without an installation every data file is looked up from the current folder.
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(sharedData());
     int code = -1;
-    ASSERT_TRUE(startClient(code));
+    bool started = startClient(code);
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(started) << code;
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].caption, "ERROR");
     EXPECT_EQ(boxes()[0].text,
@@ -80,6 +85,18 @@ TEST_F(StartupTest, MissingInstallationStillOpensTheWindow) {
     EXPECT_EQ(state.settings.playerName, "KS Player");
     EXPECT_EQ(state.installPath("tiledata.kdt"), "tiledata.kdt");
     EXPECT_EQ(window().title(), "Elvara Online");
+}
+
+TEST_F(StartupTest, MissingDataFileEndsTheProgram) {
+    store->write(plat::kInstallKey, "ExePath", (installDir / "client").string());
+    writeFile("ks.cfg", "ShowIntroAnim=no\r\n");  // no data here nor on a CD
+    int code = -1;
+    EXPECT_FALSE(startClient(code));
+    EXPECT_EQ(code, 1);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().text, "Failed to open 'map0.kdt' both from CD and HD.");
+    EXPECT_EQ(boxes().back().caption, "Unable to open file");
+    EXPECT_EQ(backend.window(), nullptr);  // no main window was made
 }
 
 TEST_F(StartupTest, PathBuildersAddOneSeparator) {

@@ -1,0 +1,28 @@
+#pragma once
+// The game data the client reads at start-up: the seventeen mapped files and
+// the tables read whole (tile data, hues).
+
+#include <memory>
+
+#include "data/data_store.h"
+#include "data/hues.h"
+#include "data/map.h"
+#include "data/tile_data.h"
+#include "platform/dialogs.h"
+#include "shell/game_state.h"
+
+namespace ks {
+
+class GameData {
+public:
+    // Opens the data files and reads the tables. Every message is shown; false
+    // after a fatal one (the process then ends with exit code 1).
+    bool open(const CGameState& state, plat::Dialogs& dialogs);
+
+    DataStore store;
+    TileDataTables tiles;
+    HueTable hues;
+    std::unique_ptr<MapReader> map;
+};
+
+}  // namespace ks
