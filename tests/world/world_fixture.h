@@ -51,7 +51,7 @@ public:
 class RecordingSink : public MessageSink {
 public:
     std::vector<std::vector<uint8_t>> sent;
-    void send(std::vector<uint8_t> m) override { sent.push_back(std::move(m)); }
+    void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
 };
 
 class RecordingHost : public WorldHost {

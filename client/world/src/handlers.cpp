@@ -1,6 +1,6 @@
 #include "world/handlers.h"
 
-#include "world/outgoing.h"
+#include "net/builders.h"
 
 namespace ks::world {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "world/outgoing.h"
+#include "net/builders.h"
 
 namespace ks::world {
 

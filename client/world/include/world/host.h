@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/types.h"
+#include "net/message_writer.h"
 
 namespace ks::world {
 
@@ -21,11 +22,11 @@ class CMobile;
 using WindowId = uint32_t;
 constexpr WindowId kNoWindow = 0;
 
-// Outgoing messages, complete (id first, length included where it varies).
+// Outgoing messages, built by the one builder of their id (net/builders.h).
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    virtual void send(std::vector<uint8_t> message) = 0;
+    virtual void send(const CMessage& message) = 0;
 };
 
 // One end of a drag or graphic effect: an object when the serial named a
