@@ -47,6 +47,7 @@ bool ClientApp::start(int& exitCode) {
         exitCode = 1;
         return false;
     }
+    world_ = std::make_unique<ClientWorld>(*this, state_, data_);
     if (!createMainWindow()) {
         dialogs.messageBox("Failed to create the main window.", "ERROR", plat::BoxIcon::Error);
         exitCode = 1;
@@ -229,13 +230,11 @@ void ClientApp::handleEvent(const plat::Event& e) {
 void ClientApp::trackCtrl(bool ctrl) {
     if (ctrl == lastCtrl_) return;
     lastCtrl_ = ctrl;
-    requestWarMode();
+    if (connection_ && world_) world_->requestWarModeToggle();
 }
 
-void ClientApp::requestWarMode() {
-    if (!connection_) return;
-    if (state_.playerIsGhost()) send(buildDeathMenuChoice(0));
-    send(buildWarModeRequest(state_.warMode ? 0 : 1, state_.fightingStyle.data()));
+void ClientApp::messageBox(const std::string& text, const std::string& caption) {
+    backend_.dialogs().messageBox(text, caption, plat::BoxIcon::Information);
 }
 
 void ClientApp::command(int id) {
@@ -344,6 +343,7 @@ void ClientApp::playIntro() {
 
 int ClientApp::shutdown() {
     stopCursorTimer();
+    world_.reset();
     window_.reset();
     backend_.markers().release(kGameTitle);
     backend_.markers().release(kAppMarker);

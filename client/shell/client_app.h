@@ -14,6 +14,7 @@
 #include "net/message_writer.h"
 #include "platform/backend.h"
 #include "render/screen_buffer.h"
+#include "shell/client_world.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
 
@@ -27,6 +28,8 @@ public:
     virtual void poll() = 0;
     // Queues one complete message; it leaves at the next poll.
     virtual void send(const CMessage& message) = 0;
+    // Closes the socket (the server said goodbye).
+    virtual void close() = 0;
 };
 
 // A part of the client that may take a key or a typed character.
@@ -81,6 +84,11 @@ public:
 
     plat::Window* window() const { return window_.get(); }
     GameData& data() { return data_; }
+    // The world store; exists from program entry on.
+    ClientWorld& world() { return *world_; }
+    ClientWorld* worldIfAny() { return world_.get(); }
+    uint32_t ticks() { return backend_.clock().ticks(); }
+    void messageBox(const std::string& text, const std::string& caption);
     ScreenBuffer& screen() { return screen_; }
     std::mutex& presentLock() { return presentLock_; }
     bool cursorTimerRunning();
@@ -104,7 +112,6 @@ private:
     void onCursorTimer();
     void updateSystemCursor();
     void trackCtrl(bool ctrl);
-    void requestWarMode();
     void toggleFullScreen();
     void send(const CMessage& message);
 
@@ -115,6 +122,7 @@ private:
     std::mutex presentLock_;
     ScreenBuffer screen_;
     GameData data_;
+    std::unique_ptr<ClientWorld> world_;
     ShellConnection* connection_ = nullptr;
     std::vector<InputTaker*> takers_;
     WorldUpdateSteps steps_;

@@ -55,12 +55,6 @@ public:
     GameClock gameClock;
     int keepAliveCount = 0;
 
-    // The player's war state as last told by the server: the war flag and the
-    // three fighting-style bytes that follow it in the war-mode message.
-    bool warMode = false;
-    std::array<uint8_t, 3> fightingStyle{};
-    uint16_t playerBody = 400;
-    bool playerIsGhost() const { return playerBody == 402 || playerBody == 403; }
 
 private:
     static std::string joinPath(const std::string& dir, const std::string& name);

@@ -1,8 +1,6 @@
 #include "shell/network.h"
 
 #include "config/settings_file.h"
-#include "net/message_ids.h"
-#include "net/message_table.h"
 
 namespace ks {
 
@@ -14,16 +12,13 @@ ClientNetwork::ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& b
       session_(info_, dispatcher_, state.settings.editServer.set),
       login_(session_, state.settings, *this, backend.clock()) {}
 
+ClientNetwork::~ClientNetwork() {
+    if (ClientWorld* w = app_.worldIfAny()) w->setLogin(nullptr);
+}
+
 void ClientNetwork::start() {
-    // World entry: until the world store takes this message, the shell only
-    // notes that the player is in the world.
-    dispatcher_.setHandler(msg::EnterWorld, [this](ByteReader& r) {
-        if (r.size() < fixedLength(msg::EnterWorld)) return;
-        state_.inWorld = true;
-        state_.keepAliveCount = 0;
-        app_.setTitle(login_.playerName());
-        login_.enteredWorld();
-    });
+    app_.world().registerHandlers(dispatcher_);
+    app_.world().setLogin(&login_);
     if (state_.settings.autoLogIn && !state_.settings.acctID.empty()) login_.startAutoLogin();
 }
 

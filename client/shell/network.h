@@ -17,12 +17,14 @@ namespace ks {
 class ClientNetwork final : public ShellConnection, public LoginHost {
 public:
     ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& backend, CNetInfo info = CNetInfo());
+    ~ClientNetwork() override;
 
     // Starts the automatic login when the settings ask for it.
     void start();
 
     void poll() override;
     void send(const CMessage& message) override { session_.send(message); }
+    void close() override { session_.connection().closeSocket(); }
 
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }

@@ -64,6 +64,11 @@ TEST_F(ClientE2eTest, AutoLoginEntersTheWorldAndKeepsAlive) {
     EXPECT_EQ(window().title(), "Elvara Online - Tam");  // the character played
     EXPECT_EQ(server->inWorldCount(), 1u);
     EXPECT_TRUE(boxes().empty());
+    // The world store placed the player where the server put it.
+    const auto& player = app->world().world().player();
+    EXPECT_NE(player.serial, 0u);
+    EXPECT_EQ(player.x, server::StartLocation::kX);
+    EXPECT_EQ(player.y, server::StartLocation::kY);
 
     // 361 ticks after world entry the keep-alive reaches the server.
     state.keepAliveCount = 0;

@@ -11,7 +11,8 @@ using T = plat::Event::Type;
 TEST_F(InputTest, CtrlPressAndReleaseEachRequestWarMode) {
     install();
     startOrFail();
-    state.fightingStyle = {1, 2, 3};
+    auto& style = app->world().handlers().state.fightingStyle;
+    style[0] = 1, style[1] = 2, style[2] = 3;
     app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
     app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .repeat = true, .ctrl = true});
     app->handleEvent({.type = T::KeyUp, .key = plat::key::Control});
@@ -22,7 +23,7 @@ TEST_F(InputTest, CtrlPressAndReleaseEachRequestWarMode) {
 TEST_F(InputTest, GhostSendsDeathChoiceBeforeWarMode) {
     install();
     startOrFail();
-    state.playerBody = 402;
+    app->world().world().player().graphic = 402;  // a ghost
     app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
     ASSERT_EQ(connection.sent.size(), 2u);
     EXPECT_EQ(connection.sent[0], (std::vector<uint8_t>{0x2C, 0}));

@@ -23,6 +23,8 @@ class RecordingConnection : public ShellConnection {
 public:
     void poll() override { ++polls; }
     void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
+    void close() override { closed = true; }
+    bool closed = false;
     int count(uint8_t id) const {
         int n = 0;
         for (auto& m : sent) n += (!m.empty() && m[0] == id);

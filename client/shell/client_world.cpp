@@ -1,0 +1,59 @@
+#include "shell/client_world.h"
+
+#include "net/builders.h"
+#include "net/login.h"
+#include "shell/client_app.h"
+#include "shell/game_data.h"
+#include "shell/game_state.h"
+
+namespace ks {
+
+ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
+    : app_(app), state_(state), tiles_(data.tiles) {
+    world_ = std::make_unique<world::CWorld>(tiles_, *this, *this);
+    handlers_ = std::make_unique<world::CWorldHandlers>(*world_, *this, *this);
+}
+
+ClientWorld::~ClientWorld() = default;
+
+void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
+    world::registerWorldHandlers(
+        [&dispatcher](uint8_t id, std::function<void(ByteReader&)> handler) { dispatcher.setHandler(id, std::move(handler)); },
+        *handlers_);
+}
+
+void ClientWorld::requestWarModeToggle() {
+    world::CPlayer& player = world_->player();
+    if (player.isGhost()) send(buildDeathMenuChoice(0));
+    send(buildWarModeRequest(player.warMode ? 0 : 1, handlers_->state.fightingStyle));
+}
+
+void ClientWorld::send(const CMessage& message) {
+    if (ShellConnection* c = app_.connection()) c->send(message);
+}
+
+uint32_t ClientWorld::ticks() { return app_.ticks(); }
+
+void ClientWorld::setTitle(const std::string& name) { app_.setTitle(name); }
+
+void ClientWorld::setInWorld(bool inWorld) {
+    if (inWorld && !state_.inWorld) state_.keepAliveCount = 0;
+    state_.inWorld = inWorld;
+}
+
+void ClientWorld::messageBox(const std::string& title, const std::string& text) { app_.messageBox(text, title); }
+
+void ClientWorld::disconnect() {
+    if (ShellConnection* c = app_.connection()) c->close();
+    if (app_.window()) app_.window()->requestClose();
+}
+
+std::string ClientWorld::closeLoginWindows() { return login_ ? login_->playerName() : state_.settings.playerName; }
+
+void ClientWorld::deleteRelayConnection() {
+    if (login_) login_->enteredWorld();
+}
+
+void ClientWorld::systemText(const std::string& text, Hue, uint16_t) { app_.showSystemText(text); }
+
+}  // namespace ks
