@@ -2,6 +2,7 @@
 
 #include "net/builders.h"
 #include "net/login.h"
+#include "platform/debug.h"
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
@@ -37,7 +38,10 @@ uint32_t ClientWorld::ticks() { return app_.ticks(); }
 void ClientWorld::setTitle(const std::string& name) { app_.setTitle(name); }
 
 void ClientWorld::setInWorld(bool inWorld) {
-    if (inWorld && !state_.inWorld) state_.keepAliveCount = 0;
+    if (inWorld && !state_.inWorld) {
+        state_.keepAliveCount = 0;
+        plat::debugOutput("entered the world");
+    }
     state_.inWorld = inWorld;
 }
 
