@@ -33,10 +33,12 @@ void build(Installation& inst) {
     ks::wb::BuildReport report;
     if (!ks::wb::buildInstallation(options, report, inst.error)) return;
 
+    inst.settingsRead = ks::readSettings(inst.dir, inst.settings);
     ks::DataStoreOptions open;
     open.installDir = inst.dir;
-    open.cdDataDir = inst.dir;
-    open.hdUsageMax = true;
+    open.cdDataDir = inst.settings.cdRomDataPath;
+    open.hdUsageMax = inst.settings.hdUsageMax;
+    open.cacheSizeMb = inst.settings.cacheSize;
     if (!inst.store.open(open, inst.openMessages)) {
         inst.error = "the data store refused the installation";
         return;

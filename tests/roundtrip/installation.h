@@ -1,7 +1,8 @@
 #pragma once
 // One small installation written by the world builder for the whole test
-// program, opened the way a maximum install opens it: the data store in the
-// direct mode, tile data and hues read from the same folder. The builder's
+// program, opened the way a maximum install opens it: its settings read, the
+// data store in the direct mode they select, tile data and hues read from the
+// same folder. The builder's
 // own world model is kept beside it to compare the readers' answers with what
 // the builder meant to write.
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
+#include "config/settings_file.h"
 #include "data/data_store.h"
 #include "data/hues.h"
 #include "data/tile_data.h"
@@ -23,6 +26,10 @@ struct Installation {
     std::string error;
     std::string root;  // temporary folder, removed at exit
     std::string dir;   // the installation folder inside it
+    // The settings the builder wrote, read by the client's reader; the
+    // store is opened with them.
+    ks::Settings settings;
+    ks::SettingsReadResult settingsRead;
     ks::DataStore store;
     std::vector<ks::DataMessage> openMessages;
     bool tilesLoaded = false;

@@ -7,12 +7,36 @@
 
 #include <filesystem>
 
+#include "config/chardata.h"
 #include "data/anim.h"
 #include "data/map.h"
 #include "installation.h"
 #include "worldbuilder/catalog.h"
 
 namespace {
+
+TEST(SettingsRoundTrip, TheSettingsAreThoseOfAMaximumInstallHere) {
+    RT_REQUIRE_INSTALLATION(inst);
+    EXPECT_EQ(inst.settingsRead.userFile, ks::SettingsFileStatus::Read);
+    EXPECT_EQ(inst.settingsRead.loginFile, ks::SettingsFileStatus::Read);
+    const ks::Settings& s = inst.settings;
+    EXPECT_TRUE(s.hdUsageMax);
+    EXPECT_EQ(s.cdRomDataPath, inst.dir);
+    EXPECT_EQ(s.cacheSize, 0);
+    EXPECT_FALSE(s.downloadUpdates);
+    EXPECT_FALSE(s.showIntroAnim);
+    EXPECT_FALSE(s.fullScreen);
+    EXPECT_FALSE(s.savePassword);
+    EXPECT_EQ(s.pageFlip, ks::Settings::PageFlip::On);
+    ASSERT_EQ(s.loginServerCount, 1u);
+    EXPECT_EQ(s.loginServers[0].ip, 0x7F000001u);
+    EXPECT_EQ(s.loginServers[0].port, 2593);
+    ks::ChatColours colours;
+    colours.speech.fill(0);
+    colours.emote.fill(0);
+    EXPECT_EQ(ks::readChatColours(inst.dir, colours), ks::CharDataStatus::Loaded);
+    EXPECT_EQ(colours, ks::ChatColours{});
+}
 
 TEST(StoreRoundTrip, EveryFileMapsInTheDirectModeWithoutMessages) {
     RT_REQUIRE_INSTALLATION(inst);
@@ -115,6 +139,42 @@ TEST(TileDataRoundTrip, TheFileHasItsFixedSizeAndEveryEntryIsTheCatalogues) {
         }
     }
     for (uint32_t k = 0; k < 1024; ++k) EXPECT_EQ(inst.tiles.blockStamp(k), 0) << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreRoundTrip, TheCachedModeServesTheSameRecords) {
+    RT_REQUIRE_INSTALLATION(inst);
+    ks::DataStore cached;
+    std::vector<ks::DataMessage> messages;
+    ASSERT_TRUE(cached.open({inst.dir, "", false, 0}, messages));
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(cached.mode(), ks::DataAccessMode::Cached);
+    for (ks::DataFileId index : {ks::ArtIdx, ks::AnimIdx, ks::TexIdx, ks::GumpIdx, ks::MultiIdx, ks::SkillsIdx}) {
+        SCOPED_TRACE(ks::dataFileInfo(index).fileName);
+        auto data = static_cast<ks::DataFileId>(index + 1);
+        size_t compared = 0;
+        for (uint32_t n = 0; n < inst.store.recordCount(index); ++n) {
+            ks::DataRecord direct = inst.store.variableRecord(index, data, n);
+            if (!direct.present()) continue;
+            std::vector<uint8_t> want(direct.data, direct.data + direct.length);
+            ks::DataRecord r = cached.variableRecord(index, data, n);
+            ASSERT_TRUE(r.present()) << n;
+            ASSERT_EQ(std::vector<uint8_t>(r.data, r.data + r.length), want) << n;
+            EXPECT_EQ(r.extra, direct.extra);
+            ++compared;
+        }
+        EXPECT_GT(compared, 0u);
+    }
+    for (uint32_t b = ks::mapBlockNumber(1400, 1500); b < ks::mapBlockNumber(1400, 1500) + 40; ++b) {
+        const uint8_t* direct = inst.store.fixedRecord(ks::Map0, b);
+        std::vector<uint8_t> want(direct, direct + 196);
+        const uint8_t* c = cached.fixedRecord(ks::Map0, b);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(c, c + 196), want) << b;
+    }
 }
 
 }  // namespace
