@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <optional>
 
@@ -37,9 +38,7 @@ TEST_P(GoldenTest, MatchesTheKeptPicture) {
     ASSERT_TRUE(image);
     ASSERT_GT(image->width, 0);
 
-    const char* source = std::getenv("KS_TEST_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "no source directory for the kept pictures";
-    std::string golden = std::string(source) + "/tests/roundtrip/golden/" + GetParam().name + ".png";
+    std::string golden = std::string(RT_GOLDEN_DIR) + "/" + GetParam().name + ".png";
     if (std::getenv("KS_UPDATE_GOLDEN")) {
         ASSERT_TRUE(ks::inspect::writePng(golden, *image));
     }
