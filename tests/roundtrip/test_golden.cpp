@@ -9,6 +9,7 @@
 #include <string>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "installation.h"
 #include "render.h"
@@ -25,6 +26,8 @@ struct GoldenCase {
     const char* name;
     std::function<std::optional<Image>(ks::inspect::Installation&)> render;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
