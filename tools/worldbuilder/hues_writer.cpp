@@ -115,15 +115,17 @@ std::vector<Entry> buildTable() {
     makeRamp(t[7], 0x0001, rgb(250, 240, 200), "Light text");     // hue 8
     makeRamp(t[1], 0x0421, rgb(200, 200, 240), "Speech");         // hue 2
     for (const HueFile& f : kFiles) {
+        // Skin and hair entries are named by their entry number, the others by
+        // their line's place in the file counted from 0, as the client names them.
         int entry = f.first, position = 0;
         for (auto& c : fileColours(f)) {
             if (f.groups && c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
-            ++position;
             if (entry >= 3000) break;
             std::string name = std::string(f.label) + " #" +
                                std::to_string(f.groups ? entry : position);
             makeRamp(t[size_t(entry)], 0x0001, rgb(c[0], c[1], c[2]), name);
             ++entry;
+            ++position;
         }
     }
     return t;
