@@ -648,11 +648,13 @@ void CWorldHandlers::followNotice(ByteReader& m) {
         host_.clearLastSpeaker();
         host_.systemText("No longer following.", kSystemHue, kSystemFont);
         p.following = false;
+        host_.serverFollowingChanged(false);
     }
     if (world_.find(followed)) {
         host_.systemText("Now following.", kSystemHue, kSystemFont);
         p.following = true;
         p.followed = followed;
+        host_.serverFollowingChanged(true);
     }
 }
 
