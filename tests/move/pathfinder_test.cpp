@@ -75,6 +75,23 @@ TEST_F(PathTest, AnOccupiedGoalIsReachedOnlyWithToleranceOne) {
     EXPECT_EQ(host.texts.back(), "Pathfinding!");
 }
 
+TEST_F(PathTest, AutoWalkHoldsThePathWhileAResyncIsOutstanding) {
+    ASSERT_TRUE(walker.walkTo(104, 100, 0));
+    ack(99);  // unknown: resync
+    for (int i = 0; i < 20; ++i) walker.autoWalk(), walker.tick();
+    EXPECT_TRUE(walker.pathActive());
+    playerUpdate(100, 100, 0, 2);
+    for (int i = 0; i < 40 && walker.pathActive(); ++i) {
+        walker.autoWalk();
+        for (auto& r : takeRequests()) ack(uint8_t(r.second));
+        walker.tick();
+    }
+    tickUntilAnimated();
+    EXPECT_FALSE(walker.pathActive());
+    EXPECT_EQ(w.player().x, 104);
+    EXPECT_EQ(w.player().y, 100);
+}
+
 TEST_F(PathTest, HeightMustBeWithinEight) {
     EXPECT_FALSE(find(103, 100, 20, 500, 0));
     EXPECT_TRUE(find(103, 100, 8, 500, 0));

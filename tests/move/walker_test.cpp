@@ -36,6 +36,16 @@ TEST_F(WalkerTest, UpSendsNorthWestAndSequencesRunZeroThenOneToTwoFiftyFiveThenO
     EXPECT_EQ(walker.centreX(), w.player().x);
 }
 
+TEST(ScreenDirection, PointerAroundTheCentre) {
+    struct Case {
+        int x, y, s;
+    } cases[] = {{320, 100, 0}, {420, 140, 1}, {600, 240, 2}, {420, 340, 3}, {320, 400, 4},
+                 {220, 340, 5}, {100, 240, 6}, {220, 140, 7}, {320, 240, 0}};
+    for (const Case& c : cases) EXPECT_EQ(screenDirectionToward(c.x, c.y), c.s) << c.x << "," << c.y;
+    EXPECT_EQ(mapDirectionOf(0), 7);
+    EXPECT_EQ(mapDirectionOf(2), 1);
+}
+
 TEST_F(WalkerTest, ANewDirectionTurnsFirstThenMoves) {
     w.player().facing = 2;
     walker.reset();

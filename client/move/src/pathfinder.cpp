@@ -86,18 +86,19 @@ void CPathFinder::addCandidate(PathNode* from, int x, int y, int z) {
 }
 
 void CPathFinder::expand(PathNode* n) {
+    // The step tests are pure, so each of the eight is run once and the
+    // diagonals reuse the orthogonal results.
+    bool ok[8];
+    int heights[8];
     for (int d = 0; d < 8; ++d) {
-        int nx = n->x + kDirectionDx[d], ny = n->y + kDirectionDy[d];
-        int nz = n->z;
-        if (!step_(n->x, n->y, n->z, nx, ny, d, nz)) continue;
-        if (d & 1) {
-            // A diagonal needs both orthogonal neighbours open.
-            int l = d - 1, r = (d + 1) & 7, z2 = n->z;
-            if (!step_(n->x, n->y, n->z, n->x + kDirectionDx[l], n->y + kDirectionDy[l], l, z2)) continue;
-            z2 = n->z;
-            if (!step_(n->x, n->y, n->z, n->x + kDirectionDx[r], n->y + kDirectionDy[r], r, z2)) continue;
-        }
-        addCandidate(n, nx, ny, nz);
+        heights[d] = n->z;
+        ok[d] = step_(n->x, n->y, n->z, n->x + kDirectionDx[d], n->y + kDirectionDy[d], d, heights[d]);
+    }
+    for (int d = 0; d < 8; ++d) {
+        if (!ok[d]) continue;
+        // A diagonal needs both orthogonal neighbours open.
+        if ((d & 1) && !(ok[d - 1] && ok[(d + 1) & 7])) continue;
+        addCandidate(n, n->x + kDirectionDx[d], n->y + kDirectionDy[d], heights[d]);
     }
 }
 

@@ -444,7 +444,6 @@ void CWalker::stopPath() {
 void CWalker::followPath(const std::vector<PathCell>& path) {
     path_ = path;
     pathIndex_ = 0;
-    pathDirection_ = world_.player().direction();
     pathActive_ = !path_.empty();
 }
 
@@ -454,7 +453,9 @@ bool CWalker::searchPath(int sx, int sy, int sz, int gx, int gy, int gz, int lim
 }
 
 void CWalker::autoWalk() {
-    if (!pathActive_ || count_ >= 3) return;
+    // While a resync is outstanding no step can be sent: hold the path
+    // rather than run through it without moving.
+    if (!pathActive_ || count_ >= 3 || resyncing()) return;
     if (pathIndex_ + 1 >= path_.size()) {
         stopPath();
         return;
@@ -467,8 +468,11 @@ void CWalker::autoWalk() {
         stopPath();
         return;
     }
-    if (d == pathDirection_) ++pathIndex_;
-    pathDirection_ = d;
+    // Move on to the next node only when the request will be a move: the
+    // facing is the one the step request compares with, so a teleport or a
+    // refusal between ticks cannot make the walk skip or overshoot a node.
+    int facing = count_ > 0 ? steps_[size_t(count_ - 1)].direction : world_.player().direction();
+    if (d == facing) ++pathIndex_;
     requestStep((d + 1) & 7);
 }
 

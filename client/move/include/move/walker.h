@@ -101,6 +101,9 @@ public:
     // auto-repeats wait until the previous step was animated. The shell calls
     // this only while the speech line is empty. False for other keys.
     bool onWalkKey(int virtualKey, bool repeat);
+    // Mouse walking: the right button held over the world view, every hover
+    // tick, with the pointer at (mx, my) in screen coordinates.
+    bool walkTowardPointer(int mx, int my) { return requestStepWhenIdle(screenDirectionToward(mx, my)); }
 
     // --- server ---------------------------------------------------------------
     void acknowledge(uint8_t sequence);                                           // 0x22
@@ -184,7 +187,6 @@ private:
     bool pathActive_ = false;
     std::vector<PathCell> path_;
     size_t pathIndex_ = 0;
-    int pathDirection_ = 0;
 
     bool screenKnown_ = false;
     int screenX_ = 0, screenY_ = 0;
