@@ -157,6 +157,29 @@ TEST_F(WalkerTest, WithTheServerFollowingAStepWaitsForItsAcknowledgement) {
     EXPECT_EQ(walker.pendingCount(), 0);
 }
 
+TEST_F(WalkerTest, EnteringTheWorldResetsAndTheFollowNoticeHoldsSteps) {
+    walker.requestStep(3);
+    walker.requestStep(3);
+    world::test::Msg enter(0x1B);
+    enter.u32(1).u32(0).u16(400).u16(300).u16(310).u16(7).u8(2).u8(0).u32(0);
+    enter.u16(0).u16(0).u16(5120).u16(4096);
+    deliver(enter.bytes());
+    EXPECT_EQ(walker.pendingCount(), 0);
+    EXPECT_EQ(walker.nextSequence(), 0);
+    EXPECT_EQ(walker.centreX(), 300);
+    EXPECT_EQ(walker.centreZ(), 7);
+
+    mobileMoved(5, 303, 310, 7, 2);
+    world::test::Msg follow(0x15);
+    follow.u32(1).u32(5);
+    deliver(follow.bytes());
+    EXPECT_TRUE(walker.waitForAck());
+    world::test::Msg stop(0x15);
+    stop.u32(0).u32(0);
+    deliver(stop.bytes());
+    EXPECT_FALSE(walker.waitForAck());
+}
+
 TEST_F(WalkerTest, FarPointerRunsAndRunningTakesTheRunFrames) {
     w.player().facing = 2;
     walker.reset();

@@ -209,6 +209,7 @@ void CWorldHandlers::enterWorld(ByteReader& m) {
     p.walkZ = z;
     world_.place(p, x, y, z);
     host_.recentreMap(x, y, z, region);
+    host_.resetWalker();
     state.zRequest = false;
     std::string name = host_.closeLoginWindows();
     host_.setTitle(name);
