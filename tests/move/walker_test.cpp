@@ -55,7 +55,14 @@ TEST_F(WalkerTest, ANewDirectionTurnsFirstThenMoves) {
     EXPECT_EQ(w.player().x, 100);
     EXPECT_EQ(w.player().y, 100);
     ASSERT_TRUE(walker.onWalkKey(plat::key::Right, false));
-    EXPECT_EQ(tickUntilAnimated(), 4);  // walking: 4 frames a tile
+    walker.tick();
+    MovingPose pose = walker.pose(w.player());  // one frame into the step
+    EXPECT_EQ(pose.prevX, 100);
+    EXPECT_EQ(pose.x, 101);
+    EXPECT_EQ(pose.y, 99);
+    EXPECT_EQ(pose.remaining, 3);
+    EXPECT_EQ(w.player().motion.offsetX, 11);  // a quarter of 44 to the right
+    EXPECT_EQ(tickUntilAnimated() + 1, 4);  // walking: 4 frames a tile
     EXPECT_EQ(w.player().x, 101);
     EXPECT_EQ(w.player().y, 99);
     auto r = takeRequests();
@@ -97,6 +104,18 @@ TEST_F(WalkerTest, AcknowledgementsRemoveMarkOrResynchronise) {
     EXPECT_EQ(walker.pendingCount(), 0);
     EXPECT_EQ(w.player().x, 102);
     EXPECT_EQ(walker.centreX(), 102);
+
+    // An animated step that is not the first: resync.
+    walker.requestStep(3);
+    walker.requestStep(3);
+    tickUntilAnimated();
+    ASSERT_EQ(walker.performedIndex(), 2);
+    sink.sent.clear();
+    ack(3);
+    EXPECT_TRUE(walker.resyncing());
+    EXPECT_EQ(walker.pendingCount(), 0);
+    EXPECT_EQ(sink.sent.back(), (std::vector<uint8_t>{0x22, 0x00}));
+    playerUpdate(102, 100, 0, 2);
 
     // An acknowledgement nobody asked for: resync, and no walking until the
     // server puts the player somewhere.
@@ -226,6 +245,11 @@ TEST_F(WalkerTest, OtherMobilesPlayTheirQueuedMoves) {
     walker.tick();
     EXPECT_EQ(m->x, 104);
     EXPECT_EQ(m->motion.remaining, 3);
+    MovingPose pose = walker.pose(*m);
+    EXPECT_EQ(pose.prevX, 103);
+    EXPECT_EQ(pose.x, 104);
+    EXPECT_EQ(pose.remaining, 3);
+    EXPECT_EQ(pose.movesPerTile, 4);
     EXPECT_EQ(m->motion.offsetX, -16);  // pointing back west
     EXPECT_EQ(m->motion.offsetY, -16);
     for (int i = 0; i < 3; ++i) walker.tick();

@@ -432,6 +432,33 @@ void CWalker::tick() {
     updateMobiles();
 }
 
+MovingPose CWalker::pose(const CMobile& m) const {
+    MovingPose pose;
+    pose.facing = m.direction();
+    pose.movesPerTile = std::max(1, m.motion.movesPerTile);
+    pose.falling = m.motion.falling;
+    if (!m.isPlayer()) {
+        pose.x = m.x, pose.y = m.y, pose.z = m.z;
+        pose.prevX = m.motion.prevX, pose.prevY = m.motion.prevY, pose.prevZ = m.motion.prevZ;
+        pose.remaining = m.motion.remaining;
+        return pose;
+    }
+    // The player stays on its cell until its step is complete.
+    pose.x = pose.prevX = m.x, pose.y = pose.prevY = m.y, pose.z = pose.prevZ = m.z;
+    if (performed_ < count_ && frame_ > 0) {
+        const WalkStep& s = steps_[size_t(performed_)];
+        if (s.isMove()) {
+            pose.facing = s.direction;
+            pose.x = m.x + kDirectionDx[s.direction];
+            pose.y = m.y + kDirectionDy[s.direction];
+            pose.z = s.z;
+            pose.falling = s.falling;
+            pose.remaining = std::max(0, pose.movesPerTile - frame_);
+        }
+    }
+    return pose;
+}
+
 // ---------------------------------------------------------------------------
 // Paths and following
 

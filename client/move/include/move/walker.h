@@ -149,6 +149,9 @@ public:
     int centreY() const { return centreY_; }
     int centreZ() const { return centreZ_; }
     int frame() const { return frame_; }
+    // Where a mobile (or the player) is within its step, for drawing it at
+    // the right height (CWalkability::drawingHeight).
+    MovingPose pose(const world::CMobile& m) const;
     // Moves per tile of a mobile for a walking, running or falling step.
     int movesPerTile(const world::CMobile& m, bool run, bool falling, int drop);
 
