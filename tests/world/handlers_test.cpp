@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <map>
 
@@ -51,6 +52,7 @@ protected:
         enter(kPlayer, 1000, 1000);
         sink.sent.clear();
         host.texts.clear();
+        host.events.clear();
     }
     void run(std::vector<uint8_t> bytes) {
         ASSERT_FALSE(bytes.empty());
@@ -98,6 +100,7 @@ TEST_F(HandlersTest, EnterWorldPlacesThePlayerAndClearsTheStore) {
     EXPECT_TRUE(host.inWorld);
     ASSERT_EQ(host.texts.size(), 1u);
     EXPECT_EQ(host.texts[0], "Welcome to Elvara Online!");
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "resetWalker"), 1);
 }
 
 TEST_F(HandlersTest, ObjectUpdateForThePlayerChangesNothing) {

@@ -209,6 +209,7 @@ void CWorldHandlers::enterWorld(ByteReader& m) {
     p.walkZ = z;
     world_.place(p, x, y, z);
     host_.recentreMap(x, y, z, region);
+    host_.resetWalker();
     state.zRequest = false;
     std::string name = host_.closeLoginWindows();
     host_.setTitle(name);
@@ -648,11 +649,13 @@ void CWorldHandlers::followNotice(ByteReader& m) {
         host_.clearLastSpeaker();
         host_.systemText("No longer following.", kSystemHue, kSystemFont);
         p.following = false;
+        host_.serverFollowingChanged(false);
     }
     if (world_.find(followed)) {
         host_.systemText("Now following.", kSystemHue, kSystemFont);
         p.following = true;
         p.followed = followed;
+        host_.serverFollowingChanged(true);
     }
 }
 

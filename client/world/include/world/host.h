@@ -132,6 +132,9 @@ public:
     // Walking (the walker resets its queue and flags on a teleport).
     virtual void resetWalker() {}
     virtual void followedMobileUpdated(CMobile& mobile) {}
+    // The server's following notice (0x15): while on, the player's steps are
+    // animated only once the server has acknowledged them.
+    virtual void serverFollowingChanged(bool on) {}
 
     // Target modes.
     virtual void targetRequest(uint8_t kind, uint32_t cursorId) {}

@@ -189,6 +189,20 @@ struct AnimationState {
     uint8_t delay = 0;
 };
 
+// How far a mobile is through the step it is walking, for drawing it: the
+// walker updates it every world tick.
+struct MotionState {
+    int remaining = 0;          // frames of the current step still to go (other mobiles)
+    int movesPerTile = 1;       // frames the current step takes
+    uint16_t prevX = 0, prevY = 0;
+    int16_t prevZ = 0;          // the cell the step started from
+    bool falling = false;
+    int drop = 0;               // how far a falling step goes down
+    int offsetX = 0, offsetY = 0;  // screen offset from the mobile's cell
+    bool idle = false;
+    int idleFrame = 0;
+};
+
 class CMobile : public CContainer {
 public:
     explicit CMobile(Serial s) : CContainer(s) { layers.fill(nullptr); }
@@ -214,6 +228,7 @@ public:
     AnimationState animation;
     int counters[2] = {0, 0};
     int pendingSound = -1;
+    MotionState motion;
 };
 
 class CPlayer : public CMobile {
