@@ -196,11 +196,15 @@ void ClientApp::handleEvent(const plat::Event& e) {
     case T::Activate:
         state_.active = e.state != 0;
         break;
-    case T::KeyDown:
+    case T::KeyDown: {
         trackCtrl(e.ctrl || e.key == plat::key::Control);
+        bool taken = false;
         for (InputTaker* t : takers_)
-            if (t->onKeyDown(e)) break;
+            if ((taken = t->onKeyDown(e))) break;
+        // With no speech line yet, an untaken key walks when it is a walking key.
+        if (!taken && world_) world_->onWalkKey(e);
         break;
+    }
     case T::KeyUp:
         trackCtrl(e.key == plat::key::Control ? false : e.ctrl);
         break;

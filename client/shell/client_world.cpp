@@ -10,17 +10,41 @@
 namespace ks {
 
 ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
-    : app_(app), state_(state), tiles_(data.tiles) {
+    : app_(app), state_(state), tiles_(data.tiles), map_(*data.map), speeds_(data.animInfo) {
     world_ = std::make_unique<world::CWorld>(tiles_, *this, *this);
     handlers_ = std::make_unique<world::CWorldHandlers>(*world_, *this, *this);
+    walkability_ = std::make_unique<move::CWalkability>(map_, tiles_, *world_, *this);
+    walker_ = std::make_unique<move::CWalker>(*world_, *this, *this, *walkability_, speeds_, *this);
+    walker_->attachMessageState(&handlers_->state);
+
+    WorldUpdateSteps& steps = app.worldSteps();
+    steps.autoWalk = [this] { walker_->autoWalk(); };
+    steps.movement = [this] { walker_->tick(); };
+    steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
 }
 
 ClientWorld::~ClientWorld() = default;
 
 void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
-    world::registerWorldHandlers(
-        [&dispatcher](uint8_t id, std::function<void(ByteReader&)> handler) { dispatcher.setHandler(id, std::move(handler)); },
-        *handlers_);
+    world::HandlerRegistrar reg = [&dispatcher](uint8_t id, std::function<void(ByteReader&)> handler) {
+        dispatcher.setHandler(id, std::move(handler));
+    };
+    world::registerWorldHandlers(reg, *handlers_);
+    move::registerWalkHandlers(reg, *walker_);
+}
+
+bool ClientWorld::onWalkKey(const plat::Event& e) { return walker_->onWalkKey(e.key, e.repeat); }
+
+bool ClientWorld::connected() { return app_.connection() != nullptr; }
+
+void ClientWorld::pointer(int& x, int& y) {
+    x = 320, y = 240;
+    if (app_.window()) app_.window()->mousePosition(x, y);
+}
+
+void ClientWorld::overheadText(world::CMobile&, const std::string& text, Hue, uint16_t) {
+    // Overhead texts are drawn by the world view; until it exists they go to the journal.
+    app_.showSystemText(text);
 }
 
 void ClientWorld::requestWarModeToggle() {

@@ -5,7 +5,12 @@
 
 #include <memory>
 
+#include <random>
+
+#include "move/walkability.h"
+#include "move/walker.h"
 #include "net/dispatcher.h"
+#include "platform/events.h"
 #include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world/host.h"
@@ -18,7 +23,8 @@ class CGameState;
 class CLogin;
 class GameData;
 
-class ClientWorld final : public world::WorldHost, public world::MessageSink {
+// Also the walking side: the walker's host, and the taker of the walking keys.
+class ClientWorld final : public world::WorldHost, public world::MessageSink, public move::WalkerHost {
 public:
     ClientWorld(ClientApp& app, CGameState& state, GameData& data);
     ~ClientWorld() override;
@@ -30,6 +36,10 @@ public:
 
     world::CWorld& world() { return *world_; }
     world::CWorldHandlers& handlers() { return *handlers_; }
+    move::CWalker& walker() { return *walker_; }
+
+    // A key went down that nothing before the speech line took; true when it walked.
+    bool onWalkKey(const plat::Event& e);
 
     // Asks the server for the opposite war state (Ctrl, the war macro); a
     // ghost first answers the death menu.
@@ -47,13 +57,27 @@ public:
     std::string closeLoginWindows() override;
     void deleteRelayConnection() override;
     void systemText(const std::string& text, Hue hue, uint16_t font) override;
+    void resetWalker() override { walker_->reset(); }
+    void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
+    void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
+
+    // WalkerHost (drawing hooks come with the world view)
+    bool connected() override;
+    void pointer(int& x, int& y) override;
+    int random() override { return static_cast<int>(random_() & 0x7FFFFFFF); }
+    void overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) override;
 
 private:
     ClientApp& app_;
     CGameState& state_;
     world::CTileDataSource tiles_;
+    world::CMapDataSource map_;
+    move::CAnimInfoSpeeds speeds_;
     std::unique_ptr<world::CWorld> world_;
     std::unique_ptr<world::CWorldHandlers> handlers_;
+    std::unique_ptr<move::CWalkability> walkability_;
+    std::unique_ptr<move::CWalker> walker_;
+    std::mt19937 random_;
     CLogin* login_ = nullptr;
 };
 

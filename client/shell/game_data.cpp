@@ -12,6 +12,7 @@ bool GameData::open(const CGameState& state, plat::Dialogs& dialogs) {
     if (!opened) return false;
     tiles.load(state.installPath("tiledata.kdt"));
     hues.loadHues(state.installDir);
+    animInfo.loadAnimInfo(state.installPath("animinfo.kdt"));
     map = std::make_unique<MapReader>(store);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "data/anim.h"
 #include "data/data_store.h"
 #include "data/hues.h"
 #include "data/map.h"
@@ -22,6 +23,7 @@ public:
     DataStore store;
     TileDataTables tiles;
     HueTable hues;
+    AnimInfo animInfo;
     std::unique_ptr<MapReader> map;
 };
 
