@@ -56,11 +56,13 @@ int main(int argc, char** argv) {
     }
     ks::server::LocalServer server(options);
     if (!server.open()) {
-        std::fprintf(stderr, "localserver: cannot listen on 127.0.0.1:%u\n", options.loginPort);
+        std::fprintf(stderr, "localserver: %s\n", server.lastError().c_str());
         return 1;
     }
     std::printf("localserver: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, characters in %s\n",
                 server.loginPort(), server.gamePort(), options.statePath.c_str());
+    std::printf("localserver: %s\n", server.terrainFromData() ? ("world from " + options.dataDir).c_str()
+                                                               : "flat world (no --data)");
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
