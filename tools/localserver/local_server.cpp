@@ -38,18 +38,32 @@ std::string readName(ByteReader& r) {
 
 }  // namespace
 
-LocalServer::LocalServer(ServerOptions options) : options_(std::move(options)), store_(options_.statePath) {}
+LocalServer::LocalServer(ServerOptions options) : options_(std::move(options)), store_(options_.statePath) {
+    // Flat ground until open() loads the installation: a server that only
+    // adopts sockets (tests) still has a world to enter.
+    WorldTerrain flat;
+    loadTerrain("", flat, error_);
+    makeWorld(std::move(flat));
+}
+
+void LocalServer::makeWorld(WorldTerrain terrain) {
+    world_ = std::make_unique<GameWorld>(
+        std::move(terrain), [this](int id, const std::vector<uint8_t>& bytes) { sendToSession(id, bytes); },
+        options_.worldSeed);
+    world_->setWanderInterval(options_.wanderMs);
+}
 
 LocalServer::~LocalServer() { stop(); }
 
 bool LocalServer::open() {
     std::lock_guard lock(mutex_);
-    WorldTerrain terrain;
-    if (!loadTerrain(options_.dataDir, terrain, error_)) return false;
-    world_ = std::make_unique<GameWorld>(
-        std::move(terrain), [this](int id, const std::vector<uint8_t>& bytes) { sendToSession(id, bytes); },
-        options_.worldSeed);
-    world_->setWanderInterval(options_.wanderMs);
+    if (!options_.dataDir.empty()) {
+        WorldTerrain terrain;
+        if (!loadTerrain(options_.dataDir, terrain, error_)) return false;
+        for (auto& s : sessions_) world_->leave(s->id);
+        makeWorld(std::move(terrain));
+        for (auto& s : sessions_) s->playingSlot = -1;
+    }
     store_.load();
     loginListener_ = plat::Socket::listenTcp(plat::kLoopbackAddress, options_.loginPort);
     gameListener_ = plat::Socket::listenTcp(plat::kLoopbackAddress, options_.gamePort);
@@ -221,7 +235,7 @@ void LocalServer::handle(Session& s, const std::vector<uint8_t>& m) {
     default:
         // Steps, resynchronisation, use and speech of a player in the world;
         // the keep-alive and everything else: recorded only.
-        if (s.game && s.playingSlot >= 0 && world_) world_->handle(s.id, m);
+        if (s.game && s.playingSlot >= 0) world_->handle(s.id, m);
         break;
     }
 }

@@ -144,6 +144,7 @@ private:
     void runThread();
     void sendToSession(int id, const std::vector<uint8_t>& bytes);
     void removeClosedSessions();
+    void makeWorld(WorldTerrain terrain);
 
     ServerOptions options_;
     std::recursive_mutex mutex_;
