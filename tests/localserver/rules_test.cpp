@@ -132,5 +132,77 @@ TEST_F(Rules, LeavingTakesThePlayersThingsAlong) {
     EXPECT_NE(first, second);
 }
 
+TEST_F(Rules, PlayersSeeEachOtherArriveMoveSpeakAndLeave) {
+    auto idsFor = [&](int session) {
+        std::vector<uint8_t> ids;
+        for (const Sent& s : sent)
+            if (s.session == session) ids.push_back(s.bytes[0]);
+        return ids;
+    };
+    auto serialOf = [](const Sent& s) {
+        return uint32_t(s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 3 : 1]) << 24 |
+               uint32_t(s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 4 : 2]) << 16 |
+               uint32_t(s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 5 : 3]) << 8 |
+               s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 6 : 4];
+    };
+    auto lastFor = [&](int session) {
+        Sent last{};
+        for (const Sent& s : sent)
+            if (s.session == session) last = s;
+        return last;
+    };
+    world->enter(2, 0x101, "Ria", 1);
+    // Each is told of the other.
+    bool oneSeesTwo = false, twoSeesOne = false;
+    for (const Sent& s : sent) {
+        if (s.bytes[0] != msg::MobileWithEquipment) continue;
+        oneSeesTwo |= s.session == 1 && serialOf(s) == 0x101;
+        twoSeesOne |= s.session == 2 && serialOf(s) == 0x100;
+    }
+    EXPECT_TRUE(oneSeesTwo);
+    EXPECT_TRUE(twoSeesOne);
+
+    // A step of one is a move of a mobile for the other; the other stands in the way.
+    sent.clear();
+    world->handle(1, bytes(buildWalkRequest(South, 0)));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::WalkAcknowledged}));
+    ASSERT_EQ(idsFor(2), (std::vector<uint8_t>{msg::MobileMoved}));
+    EXPECT_EQ(serialOf(lastFor(2)), 0x100u);
+    sent.clear();
+    world->handle(2, bytes(buildWalkRequest(South, 0)));  // from the start cell into player 1
+    EXPECT_EQ(idsFor(2), (std::vector<uint8_t>{msg::WalkRefused}));
+
+    // Speech is heard by both; leaving deletes the leaver for the other.
+    sent.clear();
+    world->handle(2, bytes(buildSpeak(0, 0, 3, "hi")));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::SpeechMessage}));
+    EXPECT_EQ(idsFor(2), (std::vector<uint8_t>{msg::SpeechMessage}));
+    sent.clear();
+    world->leave(2);
+    ASSERT_EQ(idsFor(1), (std::vector<uint8_t>{msg::DeleteObject}));
+    EXPECT_EQ(serialOf(lastFor(1)), 0x101u);
+    // Its cell is free again.
+    sent.clear();
+    world->handle(1, bytes(buildWalkRequest(North, 1)));  // a turn
+    world->handle(1, bytes(buildWalkRequest(North, 2)));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::WalkAcknowledged, msg::WalkAcknowledged}));
+    EXPECT_EQ(world->player(1)->y, L::kStartY);
+}
+
+TEST_F(Rules, WhatComesBackIntoSightIsSentAgain) {
+    auto objectUpdates = [&] {
+        size_t n = 0;
+        for (const Sent& s : sent) n += s.bytes[0] == msg::ObjectUpdate || s.bytes[0] == msg::MobileWithEquipment;
+        return n;
+    };
+    world->teleport(L::kStartX + 40, L::kStartY, 0);
+    EXPECT_EQ(objectUpdates(), 0u);  // nothing out there
+    world->teleport(L::kStartX, L::kStartY, 0);
+    EXPECT_EQ(objectUpdates(), 5u + 4u);  // the five ground items and the four mobiles
+    sent.clear();
+    world->teleport(L::kStartX + 1, L::kStartY, 0);
+    EXPECT_EQ(objectUpdates(), 0u);  // all still in sight
+}
+
 }  // namespace
 }  // namespace ks::server

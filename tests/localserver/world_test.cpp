@@ -392,6 +392,19 @@ TEST_F(WorldPlay, WanderingMobilesMoveInTheClientsStore) {
     EXPECT_TRUE(sink.sent.empty());
 }
 
+TEST_F(WorldPlay, ComingBackAfterTheClientLetGoShowsTheSquareAgain) {
+    play(false);
+    server->teleport(L::kStartX + 40, L::kStartY, 0);
+    ASSERT_TRUE(runUntil([&] { return world.player().x == L::kStartX + 40; }));
+    world.sweepByDistance();  // the client lets go of what is out of sight
+    EXPECT_EQ(groundItem(T::kWoodenBox), nullptr);
+    server->teleport(L::kStartX, L::kStartY, 0);
+    ASSERT_TRUE(runUntil([&] { return groundItem(T::kWoodenBox) != nullptr; }));
+    for (const server::MobileView& m : server->mobiles())
+        ASSERT_TRUE(runUntil([&] { return world.find(m.serial) != nullptr; })) << m.serial;
+    EXPECT_TRUE(sink.sent.empty());
+}
+
 // ---- with the installation's map ------------------------------------------------
 
 TEST_F(WorldPlay, OnTheTownsMapStepsOverCobblesGo) {

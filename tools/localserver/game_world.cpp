@@ -151,6 +151,9 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     p.y = L::kStartY;
     p.z = L::kStartZ;
     p.facing = South;
+    // Other players walk into this one as into any mobile.
+    p.mirror = mirror_->createItem(serial, p.body, 0);
+    if (p.mirror) mirror_->place(*p.mirror, p.x, p.y, p.z);
     players_[session] = p;
 
     // The player's clothes and backpack.
@@ -188,13 +191,26 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
         if (it.parent == 0 && nearPlayer(p, it.x, it.y)) sendObject(session, it);
     for (const Mobile& m : mobiles_)
         if (nearPlayer(p, m.x, m.y)) sendMobile(session, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
-    sendMobile(session, p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue);
+    for (const auto& [s, q] : players_)
+        if (s != session && nearPlayer(p, q.x, q.y)) {
+            sendPlayer(session, q);
+            sendPlayer(s, p);
+        }
+    sendPlayer(session, p);
     sendStatus(p);
     send_(session, {msg::LoginComplete});
 }
 
 void GameWorld::leave(int session) {
-    if (!players_.erase(session)) return;
+    auto found = players_.find(session);
+    if (found == players_.end()) return;
+    Player gone = found->second;
+    players_.erase(found);
+    if (gone.mirror) mirror_->destroy(gone.mirror);
+    std::vector<uint8_t> remove = {msg::DeleteObject, uint8_t(gone.serial >> 24), uint8_t(gone.serial >> 16),
+                                   uint8_t(gone.serial >> 8), uint8_t(gone.serial)};
+    for (const auto& [s, q] : players_)
+        if (nearPlayer(q, gone.x, gone.y)) send_(s, remove);
     // What the player wore or carried goes with it (containers inside first).
     std::erase_if(items_, [&](const auto& e) { return e.second.owner == session; });
 }
@@ -238,6 +254,42 @@ void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x,
     }
     m.putLong(0);
     send_(session, bytesOf(m));
+}
+
+void GameWorld::sendPlayer(int session, const Player& p) {
+    sendMobile(session, p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue);
+}
+
+void GameWorld::playerMoved(const Player& p, uint16_t oldX, uint16_t oldY) {
+    if (p.mirror) mirror_->moveObject(*p.mirror, p.x, p.y, p.z);
+    // What comes into sight is sent whole: the client let go of what went out of it.
+    auto cameIntoSight = [&](int x, int y) {
+        return distance(p.x, p.y, x, y) <= kVisible && distance(oldX, oldY, x, y) > kVisible;
+    };
+    for (const auto& [serial, it] : items_)
+        if (it.parent == 0 && cameIntoSight(it.x, it.y)) sendObject(p.session, it);
+    for (const Mobile& m : mobiles_)
+        if (cameIntoSight(m.x, m.y)) sendMobile(p.session, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
+    // Other players see it move, or see it arrive.
+    CMessage moved(msg::MobileMoved);
+    moved.putLong(p.serial);
+    moved.putWord(p.body);
+    moved.putWord(p.x);
+    moved.putWord(p.y);
+    moved.putByte(uint8_t(p.z));
+    moved.putByte(p.facing);
+    moved.putWord(p.hue);
+    moved.putByte(0);
+    std::vector<uint8_t> bytes = bytesOf(moved);
+    for (const auto& [s, q] : players_) {
+        if (s == p.session) continue;
+        bool seesNow = nearPlayer(q, p.x, p.y), sawBefore = distance(q.x, q.y, oldX, oldY) <= kVisible;
+        if (seesNow && sawBefore)
+            send_(s, bytes);
+        else if (seesNow)
+            sendPlayer(s, p);
+        if (cameIntoSight(q.x, q.y)) sendPlayer(p.session, q);
+    }
 }
 
 void GameWorld::sendStatus(Player& p) {
@@ -375,6 +427,7 @@ void GameWorld::handleStep(Player& p, uint8_t direction, uint8_t sequence) {
 
     if (d != p.facing) {
         p.facing = d;  // a turn on the spot
+        playerMoved(p, p.x, p.y);
     } else {
         int nx = p.x + kDirectionDx[d], ny = p.y + kDirectionDy[d];
         if (p.x < kMainWorldWidth) {
@@ -384,9 +437,11 @@ void GameWorld::handleStep(Player& p, uint8_t direction, uint8_t sequence) {
         move::StepResult step = checkStep(p.x, p.y, p.z, d, p.facing);
         bool moves = step.allowed && !step.turnOnly && step.direction == d;
         if (!moves || refusedCells_.count(cellKey(uint16_t(nx), uint16_t(ny)))) return refuse(p, sequence);
+        uint16_t oldX = p.x, oldY = p.y;
         p.x = uint16_t(nx);
         p.y = uint16_t(ny);
         p.z = int8_t(step.z);
+        playerMoved(p, oldX, oldY);
     }
     CMessage ack(msg::WalkAcknowledged);
     ack.putByte(sequence);
@@ -432,7 +487,9 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
     m.putWord(font);
     m.putText(p.name, 30);
     m.putTextZ(text);
-    send_(p.session, bytesOf(m));
+    std::vector<uint8_t> bytes = bytesOf(m);
+    for (const auto& [s, q] : players_)
+        if (nearPlayer(q, p.x, p.y)) send_(s, bytes);
 }
 
 // ---- the wandering mobiles ------------------------------------------------------
@@ -455,6 +512,7 @@ void GameWorld::wander() {
         if (onPlayer) continue;
         move::StepResult step = checkStep(m.x, m.y, m.z, d, d);
         if (!step.allowed || step.turnOnly || step.direction != d) continue;
+        uint16_t oldX = m.x, oldY = m.y;
         m.x = uint16_t(nx);
         m.y = uint16_t(ny);
         m.z = int8_t(step.z);
@@ -471,8 +529,13 @@ void GameWorld::wander() {
         moved.putWord(m.hue);
         moved.putByte(0);
         std::vector<uint8_t> bytes = bytesOf(moved);
-        for (const auto& [s, p] : players_)
-            if (nearPlayer(p, m.x, m.y)) send_(s, bytes);
+        for (const auto& [s, p] : players_) {
+            if (!nearPlayer(p, m.x, m.y)) continue;
+            if (nearPlayer(p, oldX, oldY))
+                send_(s, bytes);
+            else
+                sendMobile(s, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
+        }
     }
 }
 
@@ -480,10 +543,12 @@ void GameWorld::wander() {
 
 void GameWorld::teleport(uint16_t x, uint16_t y, int8_t z) {
     for (auto& [s, p] : players_) {
+        uint16_t oldX = p.x, oldY = p.y;
         p.x = x;
         p.y = y;
         p.z = z;
         sendPlayerUpdate(p);
+        playerMoved(p, oldX, oldY);
     }
 }
 

@@ -116,6 +116,7 @@ private:
         int8_t z = 0;
         uint8_t facing = 0;
         uint8_t expectedSequence = 0;
+        world::CItem* mirror = nullptr;
     };
 
     static uint32_t cellKey(uint16_t x, uint16_t y) { return uint32_t(x) << 16 | y; }
@@ -131,6 +132,10 @@ private:
     void refuse(Player& p, uint8_t sequence);
     void sendPlayerUpdate(Player& p);
     void sendStatus(Player& p);
+    void sendPlayer(int session, const Player& p);
+    // After a step or teleport from (oldX, oldY): what came into sight, and
+    // what the other players see of it.
+    void playerMoved(const Player& p, uint16_t oldX, uint16_t oldY);
     void sendContents(Player& p, const Item& container);
     void sendObject(int session, const Item& item);
     void sendMobile(int session, Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z, uint8_t facing,
