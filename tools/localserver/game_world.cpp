@@ -211,7 +211,7 @@ void GameWorld::leave(int session) {
                                    uint8_t(gone.serial >> 8), uint8_t(gone.serial)};
     for (const auto& [s, q] : players_)
         if (nearPlayer(q, gone.x, gone.y)) send_(s, remove);
-    // What the player wore or carried goes with it (containers inside first).
+    // What the player wore or carried goes with it.
     std::erase_if(items_, [&](const auto& e) { return e.second.owner == session; });
 }
 

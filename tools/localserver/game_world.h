@@ -91,7 +91,6 @@ private:
         Serial parent = 0;      // 0: on the ground
         uint8_t layer = 0;      // worn on the parent mobile when non-zero
         uint16_t gump = 0;      // a container's window art; 0 for other items
-        int8_t light = 0;       // personal light level sent with it
         int owner = -1;         // the session of the player it belongs to, if any
         world::CItem* mirror = nullptr;
     };

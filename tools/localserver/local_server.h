@@ -1,8 +1,9 @@
 #pragma once
 // A login server and a game server on loopback, speaking the server side of
 // the protocol: accounts, the relay, the character list, play, create, delete,
-// change password, world entry and the keep-alive. Everything else a client
-// sends is cut by the length table, recorded and ignored.
+// change password and world entry; in the world (GameWorld) steps,
+// resynchronisation, use and speech. Everything else a client sends is cut by
+// the length table, recorded and ignored.
 //
 // It runs on its own thread (start/stop) or is pumped by a test (pump). The
 // test API scripts what the server sends and records what clients sent.
