@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <chrono>
+
 #include "common/types.h"
 #include "net/message_ids.h"
 #include "net/message_table.h"
@@ -36,16 +38,39 @@ std::string readName(ByteReader& r) {
 
 }  // namespace
 
-LocalServer::LocalServer(ServerOptions options) : options_(std::move(options)), store_(options_.statePath) {}
+LocalServer::LocalServer(ServerOptions options) : options_(std::move(options)), store_(options_.statePath) {
+    // Flat ground until open() loads the installation: a server that only
+    // adopts sockets (tests) still has a world to enter.
+    WorldTerrain flat;
+    loadTerrain("", flat, error_);
+    makeWorld(std::move(flat));
+}
+
+void LocalServer::makeWorld(WorldTerrain terrain) {
+    world_ = std::make_unique<GameWorld>(
+        std::move(terrain), [this](int id, const std::vector<uint8_t>& bytes) { sendToSession(id, bytes); },
+        options_.worldSeed);
+    world_->setWanderInterval(options_.wanderMs);
+}
 
 LocalServer::~LocalServer() { stop(); }
 
 bool LocalServer::open() {
     std::lock_guard lock(mutex_);
+    if (!options_.dataDir.empty()) {
+        WorldTerrain terrain;
+        if (!loadTerrain(options_.dataDir, terrain, error_)) return false;
+        for (auto& s : sessions_) world_->leave(s->id);
+        makeWorld(std::move(terrain));
+        for (auto& s : sessions_) s->playingSlot = -1;
+    }
     store_.load();
     loginListener_ = plat::Socket::listenTcp(plat::kLoopbackAddress, options_.loginPort);
     gameListener_ = plat::Socket::listenTcp(plat::kLoopbackAddress, options_.gamePort);
-    if (!loginListener_.valid() || !gameListener_.valid()) return false;
+    if (!loginListener_.valid() || !gameListener_.valid()) {
+        error_ = "cannot listen on 127.0.0.1:" + std::to_string(options_.loginPort);
+        return false;
+    }
     loginPort_ = loginListener_.localPort();
     gamePort_ = gameListener_.localPort();
     return true;
@@ -71,7 +96,7 @@ void LocalServer::shutdown() {
         s->link->flush();
         s->link->close();
     }
-    sessions_.clear();
+    removeClosedSessions();
     loginListener_.close();
     gameListener_.close();
 }
@@ -79,7 +104,7 @@ void LocalServer::shutdown() {
 void LocalServer::closeSessions() {
     std::lock_guard lock(mutex_);
     for (auto& s : sessions_) s->link->close();
-    sessions_.clear();
+    removeClosedSessions();
 }
 
 void LocalServer::acceptOn(plat::Socket& listener, bool game) {
@@ -132,7 +157,24 @@ void LocalServer::pump(uint32_t timeoutMs) {
     }
     for (auto& s : sessions_)
         if (s->link->open() && !s->link->flush()) s->link->close();
+    if (world_) {
+        auto now = std::chrono::steady_clock::now().time_since_epoch();
+        world_->tick(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+        for (auto& s : sessions_)
+            if (s->link->open() && !s->link->flush()) s->link->close();
+    }
+    removeClosedSessions();
+}
+
+void LocalServer::removeClosedSessions() {
+    for (auto& s : sessions_)
+        if (!s->link->open() && world_) world_->leave(s->id);
     std::erase_if(sessions_, [](const std::unique_ptr<Session>& s) { return !s->link->open(); });
+}
+
+void LocalServer::sendToSession(int id, const std::vector<uint8_t>& bytes) {
+    for (auto& s : sessions_)
+        if (s->id == id) send(*s, bytes);
 }
 
 void LocalServer::serve(Session& s) {
@@ -191,7 +233,10 @@ void LocalServer::handle(Session& s, const std::vector<uint8_t>& m) {
         if (s.game) handleChangePassword(s, r);
         break;
     default:
-        break;  // the keep-alive and everything else: recorded only
+        // Steps, resynchronisation, use and speech of a player in the world;
+        // the keep-alive and everything else: recorded only.
+        if (s.game && s.playingSlot >= 0) world_->handle(s.id, m);
+        break;
     }
 }
 
@@ -375,23 +420,7 @@ void LocalServer::handleChangePassword(Session& s, ByteReader& r) {
 void LocalServer::enterWorld(Session& s, int slot) {
     s.playingSlot = slot;
     const StoredCharacter& c = store_.account(s.account)[size_t(slot)];
-    CMessage m(msg::EnterWorld);
-    m.putLong(kFirstPlayerSerial + uint32_t(slot));
-    m.putLong(0);
-    m.putWord(uint16_t(0x190 + c.sex));  // body
-    m.putWord(StartLocation::kX);
-    m.putWord(StartLocation::kY);
-    m.putWord(uint16_t(StartLocation::kZ));
-    m.putByte(South);  // facing
-    m.putByte(0);      // region
-    m.putLong(0);
-    m.putWord(0);
-    m.putWord(0);
-    m.putWord(uint16_t(kMainWorldWidth));
-    m.putWord(uint16_t(kMainWorldHeight));
-    m.putBytes("\0\0\0\0\0\0", 6);
-    send(s, bytesOf(m));
-    send(s, {msg::LoginComplete});
+    world_->enter(s.id, kFirstPlayerSerial + uint32_t(slot), c.name, c.sex);
 }
 
 // ---- test API ---------------------------------------------------------------
@@ -449,6 +478,44 @@ size_t LocalServer::inWorldCount() {
 AccountCharacters LocalServer::characters(const std::string& account) {
     std::lock_guard lock(mutex_);
     return store_.account(account);
+}
+
+std::vector<PlayerView> LocalServer::players() {
+    std::lock_guard lock(mutex_);
+    std::vector<PlayerView> out;
+    for (auto& s : sessions_)
+        if (auto p = world_ ? world_->player(s->id) : std::nullopt) out.push_back(*p);
+    return out;
+}
+
+std::vector<MobileView> LocalServer::mobiles() {
+    std::lock_guard lock(mutex_);
+    return world_ ? world_->mobiles() : std::vector<MobileView>{};
+}
+
+void LocalServer::refuseStepRequest(size_t n) {
+    std::lock_guard lock(mutex_);
+    if (world_) world_->refuseStepRequest(n);
+}
+
+void LocalServer::refuseStepsInto(uint16_t x, uint16_t y) {
+    std::lock_guard lock(mutex_);
+    if (world_) world_->refuseStepsInto(x, y);
+}
+
+void LocalServer::teleport(uint16_t x, uint16_t y, int8_t z) {
+    std::lock_guard lock(mutex_);
+    if (world_) world_->teleport(x, y, z);
+}
+
+void LocalServer::wanderNow() {
+    std::lock_guard lock(mutex_);
+    if (world_) world_->wander();
+}
+
+bool LocalServer::terrainFromData() {
+    std::lock_guard lock(mutex_);
+    return world_ && world_->terrainFromData();
 }
 
 }  // namespace ks::server

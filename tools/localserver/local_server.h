@@ -1,8 +1,9 @@
 #pragma once
 // A login server and a game server on loopback, speaking the server side of
 // the protocol: accounts, the relay, the character list, play, create, delete,
-// change password, world entry and the keep-alive. Everything else a client
-// sends is cut by the length table, recorded and ignored.
+// change password and world entry; in the world (GameWorld) steps,
+// resynchronisation, use and speech. Everything else a client sends is cut by
+// the length table, recorded and ignored.
 //
 // It runs on its own thread (start/stop) or is pumped by a test (pump). The
 // test API scripts what the server sends and records what clients sent.
@@ -19,15 +20,17 @@
 
 #include "character_store.h"
 #include "common/bytes.h"
+#include "game_world.h"
 #include "server_link.h"
+#include "worldbuilder/world_layout.h"
 
 namespace ks::server {
 
-// Where a new character enters the world (until the world has real towns).
+// Where a character enters the world: the town square the world builder lays out.
 struct StartLocation {
-    static constexpr uint16_t kX = 1500;
-    static constexpr uint16_t kY = 1600;
-    static constexpr int16_t kZ = 0;
+    static constexpr uint16_t kX = wb::layout::kStartX;
+    static constexpr uint16_t kY = wb::layout::kStartY;
+    static constexpr int16_t kZ = wb::layout::kStartZ;
 };
 
 enum class RelayMode {
@@ -39,7 +42,9 @@ struct ServerOptions {
     uint16_t loginPort = 2593;  // 0 picks a free port
     uint16_t gamePort = 0;      // 0 picks a free port
     std::string statePath;      // character file; empty keeps characters in memory
-    std::string dataDir;        // the data set (used by the world, later)
+    std::string dataDir;        // an installation: steps are checked against its map; empty: flat ground
+    uint32_t wanderMs = 1000;   // how often the mobiles take a step (0: only when a test asks)
+    uint32_t worldSeed = 1;     // the mobiles' wandering
     bool plain = false;         // clients in direct-server mode: no seed, no scrambling
     RelayMode relay = RelayMode::NewConnection;
     int loginRefusal = -1;      // >= 0: every account login is refused with this 0x82 reason
@@ -58,8 +63,9 @@ public:
     explicit LocalServer(ServerOptions options);
     ~LocalServer();
 
-    // Opens the listening sockets and loads the characters.
+    // Loads the terrain, opens the listening sockets and loads the characters.
     bool open();
+    const std::string& lastError() const { return error_; }
     uint16_t loginPort() const { return loginPort_; }
     uint16_t gamePort() const { return gamePort_; }
 
@@ -90,6 +96,18 @@ public:
     size_t sessionCount();
     size_t inWorldCount();
     AccountCharacters characters(const std::string& account);
+    // The players in the world, in session order.
+    std::vector<PlayerView> players();
+    std::vector<MobileView> mobiles();
+    // Refuse the n-th step request from now on (1: the next one), or every
+    // step into a cell.
+    void refuseStepRequest(size_t n);
+    void refuseStepsInto(uint16_t x, uint16_t y);
+    // Moves every player in the world to (x, y, z) with a player update.
+    void teleport(uint16_t x, uint16_t y, int8_t z);
+    // Every wandering mobile tries a step now.
+    void wanderNow();
+    bool terrainFromData();
 
 private:
     struct Session {
@@ -125,6 +143,9 @@ private:
     void sendByte(Session& s, uint8_t id, uint8_t value);
     bool slotInUse(const std::string& account, int slot) const;
     void runThread();
+    void sendToSession(int id, const std::vector<uint8_t>& bytes);
+    void removeClosedSessions();
+    void makeWorld(WorldTerrain terrain);
 
     ServerOptions options_;
     std::recursive_mutex mutex_;
@@ -141,6 +162,8 @@ private:
     CharacterStore store_;
     std::vector<RecordedMessage> received_;
     std::map<uint8_t, std::vector<Script>> scripts_;
+    std::unique_ptr<GameWorld> world_;
+    std::string error_;
     std::thread thread_;
     std::atomic<bool> running_{false};
 };

@@ -1,6 +1,9 @@
 // localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE]
-//             [--plain] [--same-connection]
+//             [--plain] [--same-connection] [--wander MS]
 // A login and game server on 127.0.0.1 for playing and testing the client.
+// With --data (an installation the world builder wrote) steps are checked
+// against its map; without it the world is flat ground. --wander sets how
+// often the town's mobiles take a step (0: they stand still).
 
 #include <csignal>
 #include <cstdio>
@@ -26,7 +29,7 @@ bool parsePort(const char* text, uint16_t& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE] [--plain] "
-                 "[--same-connection]\n");
+                 "[--same-connection] [--wander MS]\n");
     return 2;
 }
 
@@ -46,6 +49,12 @@ int main(int argc, char** argv) {
             options.dataDir = argv[++i];
         } else if (a == "--state" && hasValue) {
             options.statePath = argv[++i];
+        } else if (a == "--wander" && hasValue) {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            long ms = std::strtol(text, &end, 10);
+            if (!end || *end || end == text || ms < 0 || ms > 3600000) return usage();
+            options.wanderMs = uint32_t(ms);
         } else if (a == "--plain") {
             options.plain = true;
         } else if (a == "--same-connection") {
@@ -56,11 +65,13 @@ int main(int argc, char** argv) {
     }
     ks::server::LocalServer server(options);
     if (!server.open()) {
-        std::fprintf(stderr, "localserver: cannot listen on 127.0.0.1:%u\n", options.loginPort);
+        std::fprintf(stderr, "localserver: %s\n", server.lastError().c_str());
         return 1;
     }
     std::printf("localserver: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, characters in %s\n",
                 server.loginPort(), server.gamePort(), options.statePath.c_str());
+    std::printf("localserver: %s\n", server.terrainFromData() ? ("world from " + options.dataDir).c_str()
+                                                               : "flat world (no --data)");
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -1,0 +1,208 @@
+// The game world's answers to requests, without sockets: numbering, hostile
+// messages, wandering.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/bytes.h"
+#include "game_world.h"
+#include "net/builders.h"
+#include "net/message_ids.h"
+#include "worldbuilder/world_layout.h"
+
+namespace ks::server {
+namespace {
+
+namespace L = wb::layout;
+
+struct Sent {
+    int session;
+    std::vector<uint8_t> bytes;
+};
+
+class Rules : public ::testing::Test {
+protected:
+    Rules() {
+        WorldTerrain flat;
+        std::string error;
+        EXPECT_TRUE(loadTerrain("", flat, error));
+        world = std::make_unique<GameWorld>(std::move(flat),
+                                            [this](int s, const std::vector<uint8_t>& b) { sent.push_back({s, b}); });
+        world->setWanderInterval(0);
+        world->enter(1, 0x100, "Tam", 0);
+        sent.clear();
+    }
+    std::vector<uint8_t> bytes(const CMessage& m) { return {m.bytes().begin(), m.bytes().end()}; }
+    uint8_t lastId() const { return sent.empty() ? 0 : sent.back().bytes[0]; }
+
+    std::vector<Sent> sent;
+    std::unique_ptr<GameWorld> world;
+};
+
+TEST_F(Rules, NumberingSkipsZeroAfterTheFirstRound) {
+    // Turn east, then walk; after 255 the client numbers on from 1.
+    for (int i = 0; i < 300; ++i) {
+        uint8_t expected = world->player(1)->expectedSequence;
+        ASSERT_TRUE(world->handle(1, bytes(buildWalkRequest(i % 2 ? East : West, expected))));
+        ASSERT_EQ(lastId(), msg::WalkAcknowledged) << i;
+        EXPECT_EQ(sent.back().bytes[1], expected);
+        uint8_t next = world->player(1)->expectedSequence;
+        EXPECT_EQ(next, expected == 255 ? 1 : expected + 1);
+    }
+}
+
+TEST_F(Rules, HostileOrForeignMessagesAreIgnored) {
+    const std::vector<std::vector<uint8_t>> bad = {
+        {msg::WalkRequest},                              // cut short
+        {msg::UseObject, 0x40},                          // cut short
+        {msg::Speak, 0, 8, 0, 0, 0, 0, 'h', 'i'},        // no terminator
+        {msg::Speak, 0, 5, 0, 0},                        // nothing but the header
+        {},
+    };
+    for (const auto& m : bad) world->handle(1, m);
+    EXPECT_TRUE(sent.empty());
+    // Only players in the world are answered.
+    EXPECT_FALSE(world->handle(2, bytes(buildWalkRequest(South, 0))));
+    EXPECT_FALSE(world->handle(1, bytes(buildKeepAlive())));
+    EXPECT_TRUE(sent.empty());
+    // A speech as long as the limit is still echoed, a longer one is not.
+    world->handle(1, bytes(buildSpeak(0, 0, 3, std::string(512, 'a'))));
+    EXPECT_EQ(lastId(), msg::SpeechMessage);
+    sent.clear();
+    world->handle(1, bytes(buildSpeak(0, 0, 3, std::string(513, 'a'))));
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Rules, MobilesWanderNearHomeAndNeverOntoAPlayer) {
+    auto home = world->mobiles();
+    // Put the player right beside the cat so it has a cell it must not take.
+    world->teleport(uint16_t(home[3].x + 1), home[3].y, 0);
+    PlayerView p = *world->player(1);
+    for (int i = 0; i < 300; ++i) {
+        world->wander();
+        for (size_t m = 0; m < home.size(); ++m) {
+            MobileView now = world->mobiles()[m];
+            ASSERT_LE(std::max(std::abs(now.x - home[m].x), std::abs(now.y - home[m].y)), 4);
+            ASSERT_FALSE(now.x == p.x && now.y == p.y);
+        }
+    }
+    size_t moves = 0;
+    for (const Sent& s : sent) moves += s.bytes[0] == msg::MobileMoved;
+    EXPECT_GT(moves, 300u);
+}
+
+// The serials listed in a mobile-with-equipment message.
+std::vector<uint32_t> equipmentOf(const std::vector<uint8_t>& m) {
+    ByteReader r(m.data(), m.size());
+    r.skip(3 + 15);
+    std::vector<uint32_t> out;
+    for (;;) {
+        uint32_t s = r.u32be();
+        if (!r.ok() || s == 0) break;
+        uint16_t g = r.u16be();
+        r.u8();
+        if (g & 0x8000) r.u16be();
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(Rules, LeavingTakesThePlayersThingsAlong) {
+    auto playerEquipment = [&] {
+        std::vector<uint32_t> worn;
+        for (const Sent& s : sent)
+            if (s.bytes[0] == msg::MobileWithEquipment && s.bytes[3] == 0 && s.bytes[4] == 0 && s.bytes[5] == 1 &&
+                s.bytes[6] == 0)
+                worn = equipmentOf(s.bytes);
+        return worn;
+    };
+    world->leave(1);
+    world->enter(1, 0x100, "Tam", 0);
+    std::vector<uint32_t> first = playerEquipment();
+    ASSERT_EQ(first.size(), 5u);  // shirt, pants, shoes, hair, backpack
+    sent.clear();
+    world->leave(1);
+    EXPECT_FALSE(world->player(1));
+    EXPECT_FALSE(world->handle(1, bytes(buildResyncRequest())));
+    // Entering again dresses the player afresh, not twice over.
+    world->enter(1, 0x100, "Tam", 0);
+    std::vector<uint32_t> second = playerEquipment();
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(Rules, PlayersSeeEachOtherArriveMoveSpeakAndLeave) {
+    auto idsFor = [&](int session) {
+        std::vector<uint8_t> ids;
+        for (const Sent& s : sent)
+            if (s.session == session) ids.push_back(s.bytes[0]);
+        return ids;
+    };
+    auto serialOf = [](const Sent& s) {
+        return uint32_t(s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 3 : 1]) << 24 |
+               uint32_t(s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 4 : 2]) << 16 |
+               uint32_t(s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 5 : 3]) << 8 |
+               s.bytes[s.bytes[0] == msg::MobileWithEquipment ? 6 : 4];
+    };
+    auto lastFor = [&](int session) {
+        Sent last{};
+        for (const Sent& s : sent)
+            if (s.session == session) last = s;
+        return last;
+    };
+    world->enter(2, 0x101, "Ria", 1);
+    // Each is told of the other.
+    bool oneSeesTwo = false, twoSeesOne = false;
+    for (const Sent& s : sent) {
+        if (s.bytes[0] != msg::MobileWithEquipment) continue;
+        oneSeesTwo |= s.session == 1 && serialOf(s) == 0x101;
+        twoSeesOne |= s.session == 2 && serialOf(s) == 0x100;
+    }
+    EXPECT_TRUE(oneSeesTwo);
+    EXPECT_TRUE(twoSeesOne);
+
+    // A step of one is a move of a mobile for the other; the other stands in the way.
+    sent.clear();
+    world->handle(1, bytes(buildWalkRequest(South, 0)));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::WalkAcknowledged}));
+    ASSERT_EQ(idsFor(2), (std::vector<uint8_t>{msg::MobileMoved}));
+    EXPECT_EQ(serialOf(lastFor(2)), 0x100u);
+    sent.clear();
+    world->handle(2, bytes(buildWalkRequest(South, 0)));  // from the start cell into player 1
+    EXPECT_EQ(idsFor(2), (std::vector<uint8_t>{msg::WalkRefused}));
+
+    // Speech is heard by both; leaving deletes the leaver for the other.
+    sent.clear();
+    world->handle(2, bytes(buildSpeak(0, 0, 3, "hi")));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::SpeechMessage}));
+    EXPECT_EQ(idsFor(2), (std::vector<uint8_t>{msg::SpeechMessage}));
+    sent.clear();
+    world->leave(2);
+    ASSERT_EQ(idsFor(1), (std::vector<uint8_t>{msg::DeleteObject}));
+    EXPECT_EQ(serialOf(lastFor(1)), 0x101u);
+    // Its cell is free again.
+    sent.clear();
+    world->handle(1, bytes(buildWalkRequest(North, 1)));  // a turn
+    world->handle(1, bytes(buildWalkRequest(North, 2)));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::WalkAcknowledged, msg::WalkAcknowledged}));
+    EXPECT_EQ(world->player(1)->y, L::kStartY);
+}
+
+TEST_F(Rules, WhatComesBackIntoSightIsSentAgain) {
+    auto objectUpdates = [&] {
+        size_t n = 0;
+        for (const Sent& s : sent) n += s.bytes[0] == msg::ObjectUpdate || s.bytes[0] == msg::MobileWithEquipment;
+        return n;
+    };
+    world->teleport(L::kStartX + 40, L::kStartY, 0);
+    EXPECT_EQ(objectUpdates(), 0u);  // nothing out there
+    world->teleport(L::kStartX, L::kStartY, 0);
+    EXPECT_EQ(objectUpdates(), 5u + 4u);  // the five ground items and the four mobiles
+    sent.clear();
+    world->teleport(L::kStartX + 1, L::kStartY, 0);
+    EXPECT_EQ(objectUpdates(), 0u);  // all still in sight
+}
+
+}  // namespace
+}  // namespace ks::server

@@ -1,0 +1,167 @@
+#pragma once
+// The game server's world: a few items and containers around the town square,
+// wandering mobiles, and the players in it. It answers the world requests of
+// a player (steps, resynchronisation, use, speech) and tells every player what
+// it sees. Steps are checked by the client's own walking rules over the
+// server's terrain (the installation's map, or flat ground), with the
+// server's ground items and mobiles standing where they are.
+//
+// Messages go out through the send function, addressed by session number.
+// Not thread-safe: the local server calls it under its lock.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+#include "move/walkability.h"
+#include "world/world.h"
+#include "world_sources.h"
+
+namespace ks::server {
+
+struct PlayerView {
+    Serial serial = 0;
+    uint16_t x = 0, y = 0;
+    int8_t z = 0;
+    uint8_t facing = 0;
+    uint8_t expectedSequence = 0;
+};
+
+struct MobileView {
+    Serial serial = 0;
+    Graphic body = 0;
+    uint16_t x = 0, y = 0;
+    int8_t z = 0;
+    uint8_t facing = 0;
+};
+
+class GameWorld {
+public:
+    using SendFn = std::function<void(int session, const std::vector<uint8_t>& bytes)>;
+
+    GameWorld(WorldTerrain terrain, SendFn send, uint32_t seed = 1);
+    ~GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    // Sends world entry, everything around the start, the player's status,
+    // and login complete.
+    void enter(int session, Serial serial, const std::string& name, uint8_t sex);
+    void leave(int session);
+    bool inWorld(int session) const { return players_.count(session) != 0; }
+
+    // A message from a player in the world; false when it is not one the
+    // world answers.
+    bool handle(int session, const std::vector<uint8_t>& message);
+
+    // Moves the wandering mobiles once every `wanderMs` (0: only by wander()).
+    void tick(uint64_t nowMs);
+    void setWanderInterval(uint32_t ms) { wanderMs_ = ms; }
+    // Every wandering mobile tries one step now.
+    void wander();
+
+    // ---- scripting for tests ----
+    // Refuse the n-th step request from now on (1 = the next one).
+    void refuseStepRequest(size_t n) { refuseAt_.insert(stepRequests_ + n); }
+    // Refuse every step into this cell.
+    void refuseStepsInto(uint16_t x, uint16_t y) { refusedCells_.insert(cellKey(x, y)); }
+    // Puts every player in the world at (x, y, z) and tells it (a teleport).
+    void teleport(uint16_t x, uint16_t y, int8_t z);
+    std::optional<PlayerView> player(int session) const;
+    std::vector<MobileView> mobiles() const;
+    bool terrainFromData() const { return terrain_.fromData; }
+    // The server's own step rule from (x, y, z) facing `facing` toward d.
+    move::StepResult checkStep(int x, int y, int z, int d, int facing) const;
+
+private:
+    struct Item {
+        Serial serial = 0;
+        Graphic graphic = 0;
+        uint16_t amount = 1;
+        uint16_t x = 0, y = 0;  // in the world, or within the container's window
+        int8_t z = 0;
+        Hue hue = 0;
+        Serial parent = 0;      // 0: on the ground
+        uint8_t layer = 0;      // worn on the parent mobile when non-zero
+        uint16_t gump = 0;      // a container's window art; 0 for other items
+        int owner = -1;         // the session of the player it belongs to, if any
+        world::CItem* mirror = nullptr;
+    };
+    struct Mobile {
+        Serial serial = 0;
+        Graphic body = 0;
+        Hue hue = 0;
+        uint16_t x = 0, y = 0;
+        int8_t z = 0;
+        uint8_t facing = 0;
+        uint16_t homeX = 0, homeY = 0;
+        world::CItem* mirror = nullptr;
+    };
+    struct Player {
+        int session = 0;
+        Serial serial = 0;
+        std::string name;
+        uint8_t sex = 0;
+        Graphic body = 0;
+        Hue hue = 0;
+        uint16_t x = 0, y = 0;
+        int8_t z = 0;
+        uint8_t facing = 0;
+        uint8_t expectedSequence = 0;
+        world::CItem* mirror = nullptr;
+    };
+
+    static uint32_t cellKey(uint16_t x, uint16_t y) { return uint32_t(x) << 16 | y; }
+    void populate();
+    Item& addItem(Graphic g, uint16_t amount, uint16_t x, uint16_t y, int8_t z, Serial parent, Hue hue = 0);
+    Mobile& addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y);
+    void wear(Serial mobile, Graphic g, uint8_t layer, Hue hue = 0, int owner = -1);
+    int groundZ(int x, int y) const;
+
+    void handleStep(Player& p, uint8_t direction, uint8_t sequence);
+    void handleUse(Player& p, Serial serial);
+    void handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text);
+    void refuse(Player& p, uint8_t sequence);
+    void sendPlayerUpdate(Player& p);
+    void sendStatus(Player& p);
+    void sendPlayer(int session, const Player& p);
+    // After a step or teleport from (oldX, oldY): what came into sight, and
+    // what the other players see of it.
+    void playerMoved(const Player& p, uint16_t oldX, uint16_t oldY);
+    void sendContents(Player& p, const Item& container);
+    void sendObject(int session, const Item& item);
+    void sendMobile(int session, Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z, uint8_t facing,
+                    Hue hue);
+    bool nearPlayer(const Player& p, int x, int y) const;
+    const Item* outermost(const Item& item) const;
+
+    WorldTerrain terrain_;
+    SendFn send_;
+    world::WorldHost host_;
+    struct NullSink : world::MessageSink {
+        void send(std::vector<uint8_t>) override {}
+    } sink_;
+    // The ground items and mobiles as the walking rules see them.
+    std::unique_ptr<world::CWorld> mirror_;
+    std::unique_ptr<move::CWalkability> walk_;
+    std::map<Serial, Item> items_;
+    std::vector<Mobile> mobiles_;
+    std::map<int, Player> players_;
+    Serial nextItemSerial_ = 0x40000001;
+    Serial nextMobileSerial_ = 0x00001000;
+    std::mt19937 random_;
+    uint32_t wanderMs_ = 1000;
+    uint64_t lastWander_ = 0;
+    size_t stepRequests_ = 0;
+    std::set<size_t> refuseAt_;
+    std::set<uint32_t> refusedCells_;
+};
+
+}  // namespace ks::server
