@@ -49,7 +49,7 @@ public:
 
 class ClientSink : public world::MessageSink {
 public:
-    void send(std::vector<uint8_t> m) override { sent.push_back(std::move(m)); }
+    void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
     std::vector<std::vector<uint8_t>> sent;
 };
 
