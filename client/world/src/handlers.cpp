@@ -48,8 +48,9 @@ void CWorldHandlers::objectUpdate(ByteReader& m) {
     world_.updateObject(u);
 }
 
-void CWorldHandlers::mobileMoved(ByteReader& m) {
-    begin(m, false);
+namespace {
+// serial, body, x, y, z, facing, hue, flags: the head of messages 0x77 and 0x78.
+ObjectUpdate readMobileFields(ByteReader& m) {
     ObjectUpdate u;
     u.serial = m.u32be();
     u.graphic = m.u16be();
@@ -59,6 +60,13 @@ void CWorldHandlers::mobileMoved(ByteReader& m) {
     u.facing = m.u8();
     u.hue = m.u16be();
     u.flags = m.u8();
+    return u;
+}
+}  // namespace
+
+void CWorldHandlers::mobileMoved(ByteReader& m) {
+    begin(m, false);
+    ObjectUpdate u = readMobileFields(m);
     if (!m.ok()) return;
     if (!world_.isPlayerSerial(u.serial) && !world_.find(u.serial)) {
         sink_.send(buildResyncRequest());
@@ -96,15 +104,7 @@ void CWorldHandlers::equipListed(CMobile& mobile, Serial serial, Graphic graphic
 
 void CWorldHandlers::mobileWithEquipment(ByteReader& m) {
     begin(m, true);
-    ObjectUpdate u;
-    u.serial = m.u32be();
-    u.graphic = m.u16be();
-    u.x = m.u16be();
-    u.y = m.u16be();
-    u.z = m.i8();
-    u.facing = m.u8();
-    u.hue = m.u16be();
-    u.flags = m.u8();
+    ObjectUpdate u = readMobileFields(m);
     if (!m.ok()) return;
     CMobile* mobile = nullptr;
     if (world_.isPlayerSerial(u.serial)) {
