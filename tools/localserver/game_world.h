@@ -146,7 +146,7 @@ private:
     SendFn send_;
     world::WorldHost host_;
     struct NullSink : world::MessageSink {
-        void send(std::vector<uint8_t>) override {}
+        void send(const CMessage&) override {}
     } sink_;
     // The ground items and mobiles as the walking rules see them.
     std::unique_ptr<world::CWorld> mirror_;
