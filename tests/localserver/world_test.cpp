@@ -11,6 +11,7 @@
 #include "local_server.h"
 #include "net/builders.h"
 #include "net/message_ids.h"
+#include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world_sources.h"
 #include "worldbuilder/builder.h"
@@ -85,7 +86,7 @@ protected:
     }
     static std::string installDir() { return (*dir_ / "install").string(); }
 
-    void SetUp() override { ASSERT_TRUE(tiles.load(installDir() + "/tiledata.kdt")); }
+    void SetUp() override { ASSERT_TRUE(tables.load(installDir() + "/tiledata.kdt")); }
 
     void play(bool withData) {
         ServerOptions options;
@@ -178,7 +179,8 @@ protected:
 
     static fs::path* dir_;
     static int runs_;
-    server::TileDataSource tiles;
+    TileDataTables tables;
+    world::CTileDataSource tiles{tables};
     ClientHost host;
     ClientSink sink;
     world::CWorld world{tiles, host, sink};

@@ -1,53 +1,6 @@
 #include "world_sources.h"
 
-#include <algorithm>
-
 namespace ks::server {
-
-world::StaticTileInfo TileDataSource::staticTile(uint16_t graphic) const {
-    const StaticTileData& t = tables_.statics(graphic);
-    world::StaticTileInfo i;
-    i.flags = t.flags;
-    i.weight = t.weight;
-    i.quality = t.quality;
-    i.quantity = t.quantity;
-    i.animation = t.animation;
-    i.hue = t.hue;
-    i.light = t.light;
-    i.height = t.height;
-    return i;
-}
-
-world::LandTileInfo TileDataSource::landTile(uint16_t graphic) const {
-    const LandTileData& t = tables_.land(graphic);
-    return {t.flags, t.textureId};
-}
-
-std::string TileDataSource::staticName(uint16_t graphic) const {
-    return std::string(tables_.statics(graphic).nameView());
-}
-
-world::LandCellInfo MapDataSource::land(int x, int y) const {
-    LandCell c = reader_.cell(x, y);
-    return {uint16_t(c.graphic & 0x7FFF), c.z};
-}
-
-size_t MapDataSource::statics(int x, int y, size_t start, world::StaticInfo* out, size_t max) const {
-    if (!insideMap(x, y)) return 0;
-    uint32_t b = mapBlockNumber(x, y);
-    if (b != cachedBlock_) {
-        cached_ = reader_.staticsBlock(b);
-        cachedBlock_ = b;
-    }
-    size_t seen = 0, n = 0;
-    for (const StaticRecord& r : cached_) {
-        if (r.x != x % 8 || r.y != y % 8) continue;
-        if (seen++ < start) continue;
-        if (n == max) break;
-        out[n++] = {r.graphic, r.z, r.hue};
-    }
-    return n;
-}
 
 bool loadTerrain(const std::string& dataDir, WorldTerrain& out, std::string& error) {
     out = {};
@@ -56,8 +9,8 @@ bool loadTerrain(const std::string& dataDir, WorldTerrain& out, std::string& err
         out.map = std::make_unique<FlatMap>();
         return true;
     }
-    auto tiles = std::make_unique<TileDataSource>();
-    if (!tiles->load(joinDataPath(dataDir, "tiledata.kdt"))) {
+    auto tables = std::make_unique<TileDataTables>();
+    if (!tables->load(joinDataPath(dataDir, "tiledata.kdt"))) {
         error = "cannot read the tile data in " + dataDir;
         return false;
     }
@@ -72,8 +25,10 @@ bool loadTerrain(const std::string& dataDir, WorldTerrain& out, std::string& err
         for (const DataMessage& m : messages) error += ": " + m.text;
         return false;
     }
-    out.map = std::make_unique<MapDataSource>(*store);
-    out.tiles = std::move(tiles);
+    out.reader = std::make_unique<MapReader>(*store);
+    out.map = std::make_unique<world::CMapDataSource>(*out.reader);
+    out.tiles = std::make_unique<world::CTileDataSource>(*tables);
+    out.tables = std::move(tables);
     out.store = std::move(store);
     out.fromData = true;
     return true;

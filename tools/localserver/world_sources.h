@@ -10,35 +10,10 @@
 #include "data/data_store.h"
 #include "data/map.h"
 #include "data/tile_data.h"
+#include "world/data_sources.h"
 #include "world/sources.h"
 
 namespace ks::server {
-
-// Tile data tables read from "tiledata.kdt".
-class TileDataSource : public world::TileInfoSource {
-public:
-    bool load(const std::string& path) { return tables_.load(path); }
-    world::StaticTileInfo staticTile(uint16_t graphic) const override;
-    world::LandTileInfo landTile(uint16_t graphic) const override;
-    std::string staticName(uint16_t graphic) const override;
-
-private:
-    TileDataTables tables_;
-};
-
-// Map cells and statics read through the data store. The statics of the last
-// block asked for are kept, since a step asks for the same block many times.
-class MapDataSource : public world::MapSource {
-public:
-    explicit MapDataSource(DataStore& store) : reader_(store) {}
-    world::LandCellInfo land(int x, int y) const override;
-    size_t statics(int x, int y, size_t start, world::StaticInfo* out, size_t max) const override;
-
-private:
-    MapReader reader_;
-    mutable uint32_t cachedBlock_ = 0xFFFFFFFF;
-    mutable std::vector<StaticRecord> cached_;
-};
 
 // Without an installation: flat grass at z 0 everywhere, no tile flags.
 class FlatTiles : public world::TileInfoSource {
@@ -55,8 +30,13 @@ public:
 };
 
 // Everything the walking rules read, loaded from an installation or flat.
+// The sources read the readers, the readers the store: each is held by
+// pointer so a moved terrain keeps them where they are, and each is declared
+// before what reads it, so it is destroyed after.
 struct WorldTerrain {
     std::unique_ptr<DataStore> store;
+    std::unique_ptr<TileDataTables> tables;
+    std::unique_ptr<MapReader> reader;
     std::unique_ptr<world::TileInfoSource> tiles;
     std::unique_ptr<world::MapSource> map;
     bool fromData = false;
