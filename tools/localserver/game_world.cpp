@@ -37,6 +37,21 @@ uint16_t containerGump(Graphic g) {
 
 std::vector<uint8_t> bytesOf(const CMessage& m) { return {m.bytes().begin(), m.bytes().end()}; }
 
+// Message 0x77: a mobile moved or changed.
+std::vector<uint8_t> mobileMovedBytes(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int z, uint8_t facing,
+                                      uint16_t hue) {
+    CMessage moved(msg::MobileMoved);
+    moved.putLong(serial);
+    moved.putWord(body);
+    moved.putWord(x);
+    moved.putWord(y);
+    moved.putByte(uint8_t(z));
+    moved.putByte(facing);
+    moved.putWord(hue);
+    moved.putByte(0);
+    return bytesOf(moved);
+}
+
 int distance(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
 
 }  // namespace
@@ -271,16 +286,7 @@ void GameWorld::playerMoved(const Player& p, uint16_t oldX, uint16_t oldY) {
     for (const Mobile& m : mobiles_)
         if (cameIntoSight(m.x, m.y)) sendMobile(p.session, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
     // Other players see it move, or see it arrive.
-    CMessage moved(msg::MobileMoved);
-    moved.putLong(p.serial);
-    moved.putWord(p.body);
-    moved.putWord(p.x);
-    moved.putWord(p.y);
-    moved.putByte(uint8_t(p.z));
-    moved.putByte(p.facing);
-    moved.putWord(p.hue);
-    moved.putByte(0);
-    std::vector<uint8_t> bytes = bytesOf(moved);
+    std::vector<uint8_t> bytes = mobileMovedBytes(p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue);
     for (const auto& [s, q] : players_) {
         if (s == p.session) continue;
         bool seesNow = nearPlayer(q, p.x, p.y), sawBefore = distance(q.x, q.y, oldX, oldY) <= kVisible;
@@ -519,16 +525,7 @@ void GameWorld::wander() {
         m.facing = d;
         if (m.mirror) mirror_->moveObject(*m.mirror, m.x, m.y, m.z);
 
-        CMessage moved(msg::MobileMoved);
-        moved.putLong(m.serial);
-        moved.putWord(m.body);
-        moved.putWord(m.x);
-        moved.putWord(m.y);
-        moved.putByte(uint8_t(m.z));
-        moved.putByte(m.facing);
-        moved.putWord(m.hue);
-        moved.putByte(0);
-        std::vector<uint8_t> bytes = bytesOf(moved);
+        std::vector<uint8_t> bytes = mobileMovedBytes(m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
         for (const auto& [s, p] : players_) {
             if (!nearPlayer(p, m.x, m.y)) continue;
             if (nearPlayer(p, oldX, oldY))
