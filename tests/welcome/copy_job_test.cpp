@@ -59,6 +59,22 @@ TEST(CopyJob, CopiesEveryFileWithItsModeAndEndsAtTheWhole) {
     EXPECT_TRUE(ImageFixture::partialFiles(dest).empty());
 }
 
+TEST(CopyJob, CopiesBetweenFileSystemsThroughItsBuffer) {
+    // Memory-backed /dev/shm and the temporary folder's disk: the kernel refuses to copy between them.
+    if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+    ImageFixture f(5000);
+    CopyPlan plan = planFor(f, InstallSize::Minimum, 4096);
+    std::string pattern = "/dev/shm/ks-welcome-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern.data()));
+    plan.destination = pattern;
+    CopyJob job(plan);
+    ASSERT_TRUE(job.start());
+    job.wait();
+    EXPECT_EQ(job.outcome(), CopyOutcome::Done);
+    for (const std::string& name : baseList()) EXPECT_EQ(readFile(plan.destination / name), readFile(f.source / name)) << name;
+    fs::remove_all(plan.destination);
+}
+
 TEST(CopyJob, ProgressIsMeasuredInSixtyFourBits) {
     CopyProgress p;
     p.totalBytes = uint64_t(10) << 32;

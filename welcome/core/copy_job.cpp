@@ -211,6 +211,45 @@ CopyResult CopyJob::copyList(size_t list, size_t first, size_t& failing) {
     return {};
 }
 
+// Copies up to want bytes at offset inside the kernel (no pass through our
+// memory). got = 0 with Done means the kernel cannot copy between these files.
+CopyResult CopyJob::copyInKernel(int in, int out, uint64_t offset, size_t want, size_t& got) {
+    got = 0;
+    while (got < want) {
+        loff_t from = loff_t(offset + got);
+        ssize_t n = ::copy_file_range(in, &from, out, nullptr, want - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && got == 0 && offset == 0 &&
+            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            return {};
+        if (n < 0) return {isNoRoom(errno) || errno == EFBIG ? CopyCode::WriteError : CopyCode::ReadError, errno};
+        if (n == 0) return {CopyCode::ReadError, EIO};  // the file shrank under us
+        got += size_t(n);
+    }
+    return {};
+}
+
+// Copies want bytes at offset through the job's buffer.
+CopyResult CopyJob::copyThroughBuffer(int in, int out, uint64_t offset, size_t want, size_t& got) {
+    got = 0;
+    want = std::min(want, buffer_.size());
+    while (got < want) {
+        ssize_t n = ::pread(in, buffer_.data() + got, want - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {CopyCode::ReadError, errno};
+        if (n == 0) return {CopyCode::ReadError, EIO};
+        got += size_t(n);
+    }
+    size_t put = 0;
+    while (put < got) {
+        ssize_t n = ::write(out, buffer_.data() + put, got - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {CopyCode::WriteError, n < 0 ? errno : ENOSPC};
+        put += size_t(n);
+    }
+    return {};
+}
+
 CopyResult CopyJob::copyOneFile(const std::string& name) {
     const std::filesystem::path from = plan_.source / name;
     const std::filesystem::path to = plan_.destination / name;
@@ -242,26 +281,20 @@ CopyResult CopyJob::copyOneFile(const std::string& name) {
     };
     report(0, size);
     uint64_t done = 0;
+    bool kernelCopy = true;
     while (done < size) {
         if (!holdWhilePaused()) return fail(CopyCode::Cancelled, 0);
         size_t want = size_t(std::min<uint64_t>(buffer_.size(), size - done));
         if (int e = plan_.fault ? plan_.fault(name, false) : 0) return fail(CopyCode::ReadError, e);
-        size_t got = 0;
-        while (got < want) {
-            ssize_t n = ::pread(in.get(), buffer_.data() + got, want - got, off_t(done + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return fail(CopyCode::ReadError, errno);
-            if (n == 0) return fail(CopyCode::ReadError, EIO);  // the file shrank under us
-            got += size_t(n);
-        }
         if (int e = plan_.fault ? plan_.fault(name, true) : 0) return fail(CopyCode::WriteError, e);
-        size_t put = 0;
-        while (put < got) {
-            ssize_t n = ::write(out.get(), buffer_.data() + put, got - put);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return fail(CopyCode::WriteError, n < 0 ? errno : ENOSPC);
-            put += size_t(n);
+        size_t got = 0;
+        CopyResult r = kernelCopy ? copyInKernel(in.get(), out.get(), done, want, got) : CopyResult{};
+        if (r.code == CopyCode::Done && got == 0) {
+            // No in-kernel copy between these files: through the buffer from here on.
+            kernelCopy = false;
+            r = copyThroughBuffer(in.get(), out.get(), done, want, got);
         }
+        if (r.code != CopyCode::Done) return fail(r.code, r.error);
         done += got;
         report(done, size);
     }

@@ -111,6 +111,8 @@ private:
     void run();
     CopyResult copyList(size_t list, size_t first, size_t& failing);
     CopyResult copyOneFile(const std::string& name);
+    CopyResult copyInKernel(int in, int out, uint64_t offset, size_t want, size_t& got);
+    CopyResult copyThroughBuffer(int in, int out, uint64_t offset, size_t want, size_t& got);
     // Blocks while paused; false when an abort ends the wait.
     bool holdWhilePaused();
     // Posts a question and waits for its answer; false for Cancel / No or an abort.
