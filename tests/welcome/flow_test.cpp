@@ -259,6 +259,16 @@ TEST_F(FlowTest, AFailedTemplateCopyRecordsNothing) {
     EXPECT_FALSE(stored(kUninstallKey, "UninstallString"));
 }
 
+TEST_F(FlowTest, AFailedRecordLeavesTheGameStepUndone) {
+    test::writeFile(image.home / "not-a-folder", "x", fs::perms::owner_all);
+    setup.storePath = (image.home / "not-a-folder/store").string();
+    Outcome r = run("type advanced\nadvanced game\nsize minimum\nfolder " + game().string() +
+                "\nbox yes New Directory\ncopy\nbox ok ERROR\nadvanced finish\nbox yes Incomplete Installation\n");
+    ASSERT_TRUE(r.completed) << r.transcript;
+    EXPECT_NE(r.transcript.find("Unable to record the Elvara Online installation"), std::string::npos);
+    EXPECT_NE(r.transcript.find("\\t------\\nInstall Elvara Online...\\n"), std::string::npos) << r.transcript;
+}
+
 TEST_F(FlowTest, AFolderWithWhiteSpaceIsRefusedForMaximum) {
     fs::path spaced = image.root / "my games";
     Outcome r = run("type advanced\nadvanced game\nsize maximum\nfolder " + spaced.string() +

@@ -79,4 +79,19 @@ grep -q "$image/Client/map0.kdt" "/proc/$client_pid/maps" || fail "the client do
 kill -TERM "$client_pid"
 wait "$client_pid"; code=$?
 echo "installed client entered the world from the image and exited with $code"
-[ "$code" -eq 0 ]
+[ "$code" -eq 0 ] || fail "the client exited with $code"
+
+# 3. The uninstaller that the installation put in the user's data folder.
+"$XDG_DATA_HOME/elvara-online/KSUninstall" > "$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; fail "uninstalling"; }
+[ -e "$game/client" ] || [ -e "$game/ks.cfg" ] && fail "the uninstaller left the game's files"
+grep -q ExePath "$KS_INSTALL_STORE" && fail "the uninstaller left the record"
+[ -e "$XDG_DATA_HOME/applications/elvara-online" ] && fail "the uninstaller left the menu entries"
+echo "uninstalled"
+
+# 4. A second copy of welcome ends at once.
+printf 'box ok ERROR\n' > "$tmp/second.txt"
+flock "$XDG_RUNTIME_DIR/elvara-KSWelcomeMap-$(id -u).lock" \
+  "$image/welcome" --headless --script "$tmp/second.txt" > "$tmp/second.log" 2>&1; code=$?
+[ "$code" -eq 1 ] || fail "a second copy ended with $code"
+grep -q "Another instance of Welcome is already running." "$tmp/second.log" || fail "no second-copy message"
+echo "a second copy ended with the message"
