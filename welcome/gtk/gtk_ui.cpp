@@ -185,15 +185,33 @@ TypeChoice GtkUi::installType() {
 }
 
 AdvancedChoice GtkUi::advancedInstall() {
-    int r = choose("Advanced Install", {},
-                   {{"Install Elvara Online", kFirst, text::kHelp1},
-                    {"Install DirectX 3.0", kSecond, text::kHelp4},
-                    {"Install Internet Service Provider", kSixth, text::kHelp2, false},
-                    {"Install Web Browser", kSixth, text::kHelp3, false},
-                    {"Setup Account", kThird, text::kHelp5},
-                    {"Finish", kFourth, text::kHelp6},
-                    {"< Back", kFifth, text::kHelp19}},
-                   text::kHelp8);
+    // The component buttons stand in a column, each answering the dialog.
+    GtkWidget* d = newDialog("Advanced Install");
+    GtkWidget* box = content(d);
+    GtkWidget* help = addHelp(box, text::kHelp8);
+    const ButtonSpec buttons[] = {
+        {"Install Elvara Online", kFirst, text::kHelp1},
+        {"Install DirectX 3.0", kSecond, text::kHelp4},
+        {"Install Internet Service Provider", kSixth, text::kHelp2, false},
+        {"Install Web Browser", kSixth, text::kHelp3, false},
+        {"Setup Account", kThird, text::kHelp5},
+        {"Finish", kFourth, text::kHelp6},
+    };
+    for (const ButtonSpec& b : buttons) {
+        GtkWidget* w = gtk_button_new_with_label(b.label);
+        gtk_widget_set_sensitive(w, b.enabled);
+        g_object_set_data(G_OBJECT(w), "response", GINT_TO_POINTER(b.response));
+        g_object_set_data(G_OBJECT(w), "help", const_cast<char*>(b.help));
+        g_signal_connect(w, "clicked", G_CALLBACK(+[](GtkWidget* button, gpointer dlg) {
+                             gtk_dialog_response(GTK_DIALOG(dlg), GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "response")));
+                         }),
+                         d);
+        g_signal_connect(w, "enter-notify-event", G_CALLBACK(showHelp), help);
+        g_signal_connect(w, "leave-notify-event", G_CALLBACK(showDefaultHelp), help);
+        gtk_box_pack_start(GTK_BOX(box), w, FALSE, FALSE, 2);
+    }
+    addButton(d, {"< Back", kFifth, text::kHelp19}, help);
+    int r = runDialog(d);
     return r == kFirst ? AdvancedChoice::InstallGame : r == kSecond ? AdvancedChoice::InstallDirectX
          : r == kThird ? AdvancedChoice::SetupAccount : r == kFourth ? AdvancedChoice::Finish : AdvancedChoice::Back;
 }
