@@ -1,5 +1,7 @@
 // The copy engine on its own: complete copies, questions answered from the
 // test's thread, cancellation and closing, refusals, and what is left on disk.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +180,26 @@ TEST(CopyJob, PlantedLinksAreReplacedNotFollowed) {
     EXPECT_EQ(readFile(f.root / "victim"), "precious");
     EXPECT_FALSE(fs::is_symlink(dest / "hues.kdt"));
     EXPECT_EQ(readFile(dest / "hues.kdt"), readFile(f.source / "hues.kdt"));
+}
+
+TEST(CopyJob, AMappedOldFileKeepsItsBytesWhileTheNewOneTakesItsPlace) {
+    ImageFixture f;
+    CopyPlan plan = planFor(f, InstallSize::Minimum);
+    fs::path dest = plan.destination;
+    const std::string old(4096, 'o');
+    test::writeFile(dest / "hues.kdt", old, fs::perms::owner_all);
+    int fd = ::open((dest / "hues.kdt").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* view = ::mmap(nullptr, old.size(), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(view, MAP_FAILED);
+    CopyJob job(plan);
+    ASSERT_TRUE(job.start());
+    job.wait();
+    EXPECT_EQ(job.outcome(), CopyOutcome::Done);
+    EXPECT_EQ(std::string(static_cast<const char*>(view), old.size()), old);
+    EXPECT_EQ(readFile(dest / "hues.kdt"), readFile(f.source / "hues.kdt"));
+    ::munmap(view, old.size());
 }
 
 TEST(CopyJob, ALinkInPlaceOfTheMusicFolderIsNotFollowed) {

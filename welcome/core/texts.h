@@ -18,10 +18,6 @@ inline constexpr const char* kHelp4 =
     "Elvara Online requires that DirectX version 3.0 be installed on your machine in order to run.";
 inline constexpr const char* kHelp5 = "You must have an Elvara Online Account set up in order to play KS.";
 inline constexpr const char* kHelp6 = "Click here to complete your installation of Elvara Online.";
-inline constexpr const char* kHelp7 =
-    "Quit this program.  If you have not installed all of the components required for Elvara Online to run, please "
-    "re-run this program before attempting to run Elvara Online.  Consult the Installation Instructions in your KS "
-    "CD-ROM insert for instructions on how to return to this program later.";
 inline constexpr const char* kHelp8 =
     "Click on a button to install the corresponding component required to run Elvara Online.";
 inline constexpr const char* kHelp9 = "For advanced users.";
@@ -64,7 +60,6 @@ inline constexpr const char* kDriveNotFound =
     "Could not find the Elvara Online installation CD.  Please verify that the CD is in the drive and that the "
     "drive is working properly.";
 inline constexpr const char* kErrorCaption = "ERROR";
-inline constexpr const char* kBackdropTitle = "Welcome to Elvara Online";
 
 // Installation type loop.
 inline constexpr const char* kQuitInstallingCaption = "Quit Installing?";
