@@ -266,6 +266,7 @@ TEST_F(FlowTest, AFailedRecordLeavesTheGameStepUndone) {
                 "\nbox yes New Directory\ncopy\nbox ok ERROR\nadvanced finish\nbox yes Incomplete Installation\n");
     ASSERT_TRUE(r.completed) << r.transcript;
     EXPECT_NE(r.transcript.find("Unable to record the Elvara Online installation"), std::string::npos);
+    EXPECT_FALSE(fs::exists(setup.applications / "elvara-online/elvara-online.desktop"));
     EXPECT_NE(r.transcript.find("\\t------\\nInstall Elvara Online...\\n"), std::string::npos) << r.transcript;
 }
 

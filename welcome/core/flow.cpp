@@ -318,6 +318,8 @@ WelcomeFlow::State WelcomeFlow::recordInstall() {
         show(text::kNoShortcutsCaption, text::kNoShortcuts);
     bool ok = writeClientDirNote(setup_.userData, folder_) && recordInstallation(store_, record);
     if (!ok) {
+        // Menu entries would start a game that is not recorded.
+        removeShortcuts(setup_.applications);
         show(text::kRecordFailedCaption, text::recordFailed(store_.path()));
         return back();
     }
