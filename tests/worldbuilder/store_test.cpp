@@ -109,6 +109,9 @@ TEST(CommandLine, OptionsAndErrors) {
         {{"wb", "--install", "/tmp/x", "--port", "70000"}, false},
         {{"wb", "--install", "/tmp/x", "--seed", "-1"}, false},
         {{"wb", "--install", "/tmp/x", "--bogus"}, false},
+        {{"wb", "--image", "/tmp/i", "--small", "--port", "2600"}, true},
+        {{"wb", "--install", "/tmp/x", "--image", "/tmp/i"}, false},
+        {{"wb", "--image"}, false},
     };
     for (const Case& c : cases) {
         BuildOptions o;

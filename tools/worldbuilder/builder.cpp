@@ -5,6 +5,7 @@
 #include <functional>
 #include <filesystem>
 
+#include "core/file_lists.h"
 #include "worldbuilder/install_store.h"
 #include "worldbuilder/world_map.h"
 #include "worldbuilder/writers.h"
@@ -60,8 +61,12 @@ bool writeWorld(const BuildSettings& s, COutputDir& out) {
 }  // namespace
 
 std::string usageText() {
-    return "usage: worldbuilder --install DIR [--seed N] [--store FILE] [--small] [--port N]\n"
+    return "usage: worldbuilder --install DIR|--image DIR [--seed N] [--store FILE] [--small] [--port N]\n"
            "  --install DIR  write a complete maximum installation into DIR\n"
+           "  --image DIR    write the distribution image the installer copies from:\n"
+           "                 the game files, settings templates, music and video in\n"
+           "                 DIR/Client, the documentation page in DIR (the programs\n"
+           "                 are added by scripts/make-image.sh)\n"
            "  --seed N       seed of the generated terrain (default 1)\n"
            "  --store FILE   record the installation in this store file\n"
            "                 (default: $KS_INSTALL_STORE when set)\n"
@@ -92,6 +97,8 @@ bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& 
             return true;
         } else if (a == "--install") {
             if (!value(o.installDir)) return false;
+        } else if (a == "--image") {
+            if (!value(o.imageDir)) return false;
         } else if (a == "--store") {
             if (!value(o.storePath)) return false;
             storeGiven = true;
@@ -120,8 +127,8 @@ bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& 
             return false;
         }
     }
-    if (o.installDir.empty()) {
-        error = "--install DIR is required";
+    if (o.installDir.empty() == o.imageDir.empty()) {
+        error = "one of --install DIR and --image DIR is required";
         return false;
     }
     if (!storeGiven)
@@ -131,21 +138,27 @@ bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& 
 
 bool buildInstallation(const BuildOptions& options, BuildReport& report, std::string& error) {
     BuildSettings s;
-    s.installDir = options.installDir;
+    const bool image = !options.imageDir.empty();
+    std::string imageRoot = options.imageDir;
+    // An image keeps the game in its "Client" folder, which minimum and typical
+    // installations name in ks.cfg as one word, like an installation folder.
+    if (image && !checkInstallDir(imageRoot, error)) return false;
+    s.installDir = image ? imageRoot + "/" + welcome::kImageGameFolder : options.installDir;
     if (!checkInstallDir(s.installDir, error)) return false;
     s.seed = options.seed;
     s.small = options.small;
     s.loginPort = options.port;
     std::error_code ec;
-    std::filesystem::create_directories(s.installDir, ec);
+    std::filesystem::create_directories(image ? s.installDir + "/music" : s.installDir, ec);
     if (ec || !std::filesystem::is_directory(s.installDir)) {
         error = "cannot create the installation directory '" + s.installDir + "': " + ec.message();
         return false;
     }
 
     COutputDir out(s.installDir);
+    COutputDir root(imageRoot);
     const std::pair<const char*, std::function<bool()>> steps[] = {
-        {"settings", [&] { return writeSettingsFiles(s, out); }},
+        {"settings", [&] { return image ? writeImageFiles(s, out, root) : writeSettingsFiles(s, out); }},
         {"tile data", [&] { return out.write("tiledata.kdt", buildTileData()); }},
         {"hues", [&] { return writeHues(s, out); }},
         {"art", [&] { return writeArt(s, out); }},
@@ -166,11 +179,11 @@ bool buildInstallation(const BuildOptions& options, BuildReport& report, std::st
             name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (!ok) break;
     }
-    if (!ok || !out.ok()) {
-        error = out.error().empty() ? "writing the installation failed" : out.error();
+    if (!ok || !out.ok() || !root.ok()) {
+        error = !out.error().empty() ? out.error() : !root.error().empty() ? root.error() : "writing the installation failed";
         return false;
     }
-    if (!options.storePath.empty() && !updateInstallStore(options.storePath, s.installDir, error))
+    if (!image && !options.storePath.empty() && !updateInstallStore(options.storePath, s.installDir, error))
         return false;
     report.files = out.filesWritten();
     report.bytes = out.bytesWritten();

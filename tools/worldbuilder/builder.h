@@ -11,6 +11,7 @@ namespace ks::wb {
 
 struct BuildOptions {
     std::string installDir;
+    std::string imageDir;   // instead of installDir: write the distribution image
     uint64_t seed = 1;
     std::string storePath;  // empty: no installation store is written
     bool small = false;

@@ -46,5 +46,8 @@ bool writeSounds(const BuildSettings& s, COutputDir& out);
 bool writeMiscFiles(const BuildSettings& s, COutputDir& out);
 // ks.cfg, login.cfg, chardata.kdt.
 bool writeSettingsFiles(const BuildSettings& s, COutputDir& out);
+// The distribution image's own files: settings templates, login.cfg, text
+// files, music and intro video in its game folder; the documentation page at its root.
+bool writeImageFiles(const BuildSettings& s, COutputDir& game, COutputDir& root);
 
 }  // namespace ks::wb
