@@ -58,9 +58,10 @@ bool CConnection::connect(uint32_t ip, uint16_t port) {
         netDebug("connect failed");
         return false;
     }
-    plat::Socket s = plat::Socket::connectTcp(ip, port, info_.connectTimeoutMs);
+    plat::ConnectFailure failure = plat::ConnectFailure::None;
+    plat::Socket s = plat::Socket::connectTcp(ip, port, info_.connectTimeoutMs, &failure);
     if (!s.valid()) {
-        netDebug("connect failed");
+        netDebug(failure == plat::ConnectFailure::NoSocket ? "socket creation failed" : "connect failed");
         return false;
     }
     return attach(std::move(s));

@@ -10,6 +10,9 @@ namespace plat {
 
 enum class IoStatus { Ok, WouldBlock, Closed, Error };
 
+// Why a connection could not be made.
+enum class ConnectFailure { None, NoSocket /* no socket could be created */, Refused /* or timed out */ };
+
 struct IoResult {
     IoStatus status = IoStatus::Error;
     size_t bytes = 0;  // bytes moved when status is Ok
@@ -19,7 +22,7 @@ struct Readiness {
     bool failed = false;  // the poll itself failed
     bool readable = false;
     bool writable = false;
-    bool error = false;  // an exceptional condition (error or hang-up)
+    bool error = false;  // an exceptional condition: an error, or urgent (out-of-band) data
 };
 
 class Socket {
@@ -57,8 +60,9 @@ public:
     uint16_t localPort() const;
 
     // A TCP connection to ip:port (host order) with Nagle off, or an invalid
-    // socket when it cannot be made within timeoutMs. The socket is non-blocking.
-    static Socket connectTcp(uint32_t ip, uint16_t port, uint32_t timeoutMs);
+    // socket when it cannot be made within timeoutMs (failure, when given, says
+    // why). The socket is non-blocking.
+    static Socket connectTcp(uint32_t ip, uint16_t port, uint32_t timeoutMs, ConnectFailure* failure = nullptr);
 
     // A non-blocking listening socket on ip:port (port 0 picks a free one).
     static Socket listenTcp(uint32_t ip, uint16_t port, int backlog = 16);
