@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 #include "platform/files.h"
@@ -12,6 +13,7 @@ namespace plat {
 BoxAnswer HeadlessDialogs::messageBox(const std::string& text, const std::string& caption, BoxIcon icon,
                                       BoxButtons buttons) {
     boxes.push_back({text, caption, icon, buttons});
+    if (toStandardError) std::fprintf(stderr, "box: %s: %s\n", caption.c_str(), text.c_str());
     if (!answers.empty()) {
         BoxAnswer a = answers.front();
         answers.pop_front();

@@ -27,6 +27,8 @@ public:
                          BoxButtons buttons) override;
     std::vector<RecordedBox> boxes;
     std::deque<BoxAnswer> answers;  // next answers; when empty: Ok, or Yes for yes/no
+    // The headless program writes each box to standard error as "box: CAPTION: TEXT".
+    bool toStandardError = false;
 };
 
 class HeadlessWindow final : public Window {
