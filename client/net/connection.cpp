@@ -51,6 +51,11 @@ void CConnection::closeSocket() {
     if (inDispatch_) stopCutting_ = true;
 }
 
+std::optional<plat::IoWait> CConnection::ioWait() const {
+    if (!socket_.valid()) return std::nullopt;
+    return plat::IoWait{socket_.fd(), sendCount_ > 0};
+}
+
 bool CConnection::connect(uint32_t ip, uint16_t port) {
     reset();
     closeSocket();

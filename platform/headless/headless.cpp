@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "platform/files.h"
 #include "platform/thread_timer.h"
@@ -38,10 +37,10 @@ bool HeadlessWindow::pollEvent(Event& out) {
     return true;
 }
 
-void HeadlessWindow::waitForEvent(uint32_t timeoutMs) {
-    // Nothing arrives from outside while we wait, except a signal; a short real
-    // sleep keeps a headless process from spinning.
-    if (realWaits_ && queue_.empty() && timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(timeoutMs, 5)));
+void HeadlessWindow::waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) {
+    lastWait_ = Wait{timeoutMs, socket};
+    // Input is scripted, so only the socket, the time or a signal can end the wait.
+    if (realWaits_ && queue_.empty() && !closeSignalled && timeoutMs > 0) waitForInputOrSocket(-1, socket, timeoutMs);
 }
 
 void HeadlessWindow::requestClose() { queue_.push_back(Event{.type = Event::Type::Close}); }

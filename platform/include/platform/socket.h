@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace plat {
 
@@ -24,6 +25,18 @@ struct Readiness {
     bool writable = false;
     bool error = false;  // an exceptional condition: an error, or urgent (out-of-band) data
 };
+
+// A socket to wait on: ready to read, an exceptional condition, and ready to
+// write when `write` is set.
+struct IoWait {
+    int fd = -1;
+    bool write = false;
+};
+
+// Waits at most timeoutMs until input can be read from inputFd or the socket is
+// ready (either may be absent: inputFd below 0, no socket). A signal ends the
+// wait early.
+void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs);
 
 class Socket {
 public:
