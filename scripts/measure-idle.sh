@@ -43,9 +43,16 @@ if [ "$where" = "in the world" ] && ! grep -q "entered the world" "$tmp/log"; th
   echo "the client did not enter the world"; cat "$tmp/log"; exit 1
 fi
 sleep 2
+# Two readings: the scheduler's own running time of every thread (exact), and
+# the kernel's tick sampling of user and system time (coarse: 10 ms a tick).
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
 ticks=$(getconf CLK_TCK)
+n1=$(cpu_ns)
 read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
 sleep "$seconds"
+n2=$(cpu_ns)
 read -r u2 s2 < <(awk '{print $14, $15}' "/proc/$pid/stat")
-echo "idle CPU $where: $(awk -v d=$(( (u2 + s2) - (u1 + s1) )) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }') % of one core over ${seconds} s"
+exact=$(awk -v d=$(( n2 - n1 )) -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / 1e9 / s }')
+sampled=$(awk -v d=$(( (u2 + s2) - (u1 + s1) )) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }')
+echo "idle CPU $where: $exact % of one core over ${seconds} s (tick sampling: $sampled %)"
 grep -m1 'first frame' "$tmp/log" || true
