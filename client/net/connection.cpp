@@ -51,6 +51,11 @@ void CConnection::closeSocket() {
     if (inDispatch_) stopCutting_ = true;
 }
 
+std::optional<plat::IoWait> CConnection::ioWait() const {
+    if (!socket_.valid()) return std::nullopt;
+    return plat::IoWait{socket_.fd(), sendCount_ > 0};
+}
+
 bool CConnection::connect(uint32_t ip, uint16_t port) {
     reset();
     closeSocket();
@@ -58,9 +63,10 @@ bool CConnection::connect(uint32_t ip, uint16_t port) {
         netDebug("connect failed");
         return false;
     }
-    plat::Socket s = plat::Socket::connectTcp(ip, port, info_.connectTimeoutMs);
+    plat::ConnectFailure failure = plat::ConnectFailure::None;
+    plat::Socket s = plat::Socket::connectTcp(ip, port, info_.connectTimeoutMs, &failure);
     if (!s.valid()) {
-        netDebug("connect failed");
+        netDebug(failure == plat::ConnectFailure::NoSocket ? "socket creation failed" : "connect failed");
         return false;
     }
     return attach(std::move(s));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     bool sendBytes(std::span<const uint8_t> bytes);
 
     void closeSocket() override;
+
+    // What a poll is waiting for: bytes to read, an exceptional condition, and
+    // room to write while messages are queued. None without a socket.
+    std::optional<plat::IoWait> ioWait() const;
 
     // Called when a poll finds no socket (unless quiet), or on an exceptional
     // condition, a receive error or a send error.

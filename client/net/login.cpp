@@ -338,6 +338,9 @@ void CLogin::onCharacterListUpdate(ByteReader& r) {
     r.u8();  // count, unused
     CharacterSlots slots;
     if (!readSlots(r, slots)) return;
+    // A slot without a name is free: a password sent with it is not kept.
+    for (CharacterSlot& slot : slots)
+        if (slot.name.empty()) slot.password.clear();
     slots_ = std::move(slots);
     screens_->updateCharacterList(slots_);
     screens_->closeWaiting();

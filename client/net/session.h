@@ -18,6 +18,7 @@ public:
     ~CNetSession();
 
     CConnection& connection() { return *current_; }
+    const CConnection& connection() const { return *current_; }
     CNetInfo& info() { return info_; }
     CDispatcher& dispatcher() { return dispatcher_; }
     bool directServer() const { return directServer_; }

@@ -108,10 +108,9 @@ bool ClientApp::pass() {
         gameTick(false);
         state_.lastTick = now;
     } else {
-        // Nothing to do until input arrives or the next tick falls due; the wait
-        // is short so that network messages are still handled within milliseconds.
-        uint32_t wait = state_.frameInterval - since;
-        window_->waitForEvent(wait < kMaxWaitMs ? wait : kMaxWaitMs);
+        // Nothing to do until input arrives, the server's socket is ready or the
+        // next tick falls due.
+        window_->waitForEvent(state_.frameInterval - since, connection_ ? connection_->ioWait() : std::nullopt);
     }
     return !quit_;
 }

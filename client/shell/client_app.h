@@ -30,6 +30,8 @@ public:
     virtual void send(const CMessage& message) = 0;
     // Closes the socket (the server said goodbye).
     virtual void close() = 0;
+    // The socket the main loop waits on between passes (none: wait for input and time only).
+    virtual std::optional<plat::IoWait> ioWait() const { return std::nullopt; }
 };
 
 // A part of the client that may take a key or a typed character.
@@ -101,8 +103,6 @@ public:
     static constexpr uint32_t kWorldUpdateInterval = 75;
     static constexpr int kKeepAliveTicks = 360;
     static constexpr uint32_t kCursorPeriodMs = 25;
-    // The main loop waits at most this long for input before it polls the network again.
-    static constexpr uint32_t kMaxWaitMs = 4;
 
 private:
     bool createMainWindow();

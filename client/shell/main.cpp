@@ -24,7 +24,9 @@ void printHelp() {
         "login.cfg from the installation directory.\n"
         "\n"
         "  --headless   run without a display (no window; real clock and network);\n"
-        "               ends on SIGINT or SIGTERM. Used by end-to-end tests.\n"
+        "               every message box is written to standard error as\n"
+        "               \"box: CAPTION: TEXT\" and answered with OK (Yes).\n"
+        "               Ends on SIGINT or SIGTERM. Used by end-to-end tests.\n"
         "  --help       show this text.\n",
         plat::InstallStore::defaultPath().c_str());
 }
@@ -46,10 +48,14 @@ int main(int argc, char** argv) {
         }
     }
     std::unique_ptr<plat::Backend> backend;
-    if (headless)
-        backend = std::make_unique<plat::HeadlessBackend>(plat::HeadlessBackend::ClockKind::Real);
-    else
+    if (headless) {
+        auto h = std::make_unique<plat::HeadlessBackend>(plat::HeadlessBackend::ClockKind::Real);
+        // Nobody sees a headless run's message boxes: they go to standard error.
+        h->recordedDialogs().toStandardError = true;
+        backend = std::move(h);
+    } else {
         backend = plat::makeSdlBackend();
+    }
 
     plat::InstallStore store(plat::InstallStore::defaultPath());
     ks::CGameState state;

@@ -25,6 +25,7 @@ public:
     void poll() override;
     void send(const CMessage& message) override { session_.send(message); }
     void close() override { session_.connection().closeSocket(); }
+    std::optional<plat::IoWait> ioWait() const override { return session_.connection().ioWait(); }
 
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }

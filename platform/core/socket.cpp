@@ -146,8 +146,16 @@ Readiness Socket::poll(bool wantWrite, uint32_t timeoutMs) const {
     }
     out.readable = (p.revents & (POLLIN | POLLHUP)) != 0;
     out.writable = (p.revents & POLLOUT) != 0;
-    out.error = (p.revents & (POLLERR | POLLNVAL)) != 0;
+    out.error = (p.revents & (POLLERR | POLLNVAL | POLLPRI)) != 0;
     return out;
+}
+
+void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs) {
+    // poll() skips entries whose descriptor is negative.
+    pollfd p[2] = {{inputFd, POLLIN, 0}, {-1, 0, 0}};
+    if (socket && socket->fd >= 0) p[1] = {socket->fd, short(POLLIN | POLLPRI | (socket->write ? POLLOUT : 0)), 0};
+    // One wait: an interrupting signal returns to the caller, which looks at its input again.
+    ::poll(p, 2, static_cast<int>(timeoutMs));
 }
 
 uint16_t Socket::localPort() const {
@@ -157,18 +165,23 @@ uint16_t Socket::localPort() const {
     return a.sin_family == AF_INET ? ntohs(a.sin_port) : 0;
 }
 
-Socket Socket::connectTcp(uint32_t ip, uint16_t port, uint32_t timeoutMs) {
+Socket Socket::connectTcp(uint32_t ip, uint16_t port, uint32_t timeoutMs, ConnectFailure* failure) {
+    auto fail = [failure](ConnectFailure why) {
+        if (failure) *failure = why;
+        return Socket();
+    };
+    if (failure) *failure = ConnectFailure::None;
     Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!s.valid() || !s.setNonBlocking(true)) return Socket();
+    if (!s.valid() || !s.setNonBlocking(true)) return fail(ConnectFailure::NoSocket);
     s.setNoDelay(true);
     sockaddr_in a = makeAddress(ip, port);
     if (::connect(s.fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
-    if (errno != EINPROGRESS) return Socket();
+    if (errno != EINPROGRESS) return fail(ConnectFailure::Refused);
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    if (!waitFor(s.fd_, POLLOUT, deadline)) return Socket();
+    if (!waitFor(s.fd_, POLLOUT, deadline)) return fail(ConnectFailure::Refused);
     int err = 0;
     socklen_t len = sizeof err;
-    if (getsockopt(s.fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return Socket();
+    if (getsockopt(s.fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return fail(ConnectFailure::Refused);
     return s;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
-#include <thread>
+#include <cstdio>
 
 #include "platform/files.h"
 #include "platform/thread_timer.h"
@@ -12,6 +12,7 @@ namespace plat {
 BoxAnswer HeadlessDialogs::messageBox(const std::string& text, const std::string& caption, BoxIcon icon,
                                       BoxButtons buttons) {
     boxes.push_back({text, caption, icon, buttons});
+    if (toStandardError) std::fprintf(stderr, "box: %s: %s\n", caption.c_str(), text.c_str());
     if (!answers.empty()) {
         BoxAnswer a = answers.front();
         answers.pop_front();
@@ -36,10 +37,10 @@ bool HeadlessWindow::pollEvent(Event& out) {
     return true;
 }
 
-void HeadlessWindow::waitForEvent(uint32_t timeoutMs) {
-    // Nothing arrives from outside while we wait, except a signal; a short real
-    // sleep keeps a headless process from spinning.
-    if (realWaits_ && queue_.empty() && timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(timeoutMs, 5)));
+void HeadlessWindow::waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) {
+    lastWait_ = Wait{timeoutMs, socket};
+    // Input is scripted, so only the socket, the time or a signal can end the wait.
+    if (realWaits_ && queue_.empty() && !closeSignalled && timeoutMs > 0) waitForInputOrSocket(-1, socket, timeoutMs);
 }
 
 void HeadlessWindow::requestClose() { queue_.push_back(Event{.type = Event::Type::Close}); }

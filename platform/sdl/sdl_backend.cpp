@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "input_wait.h"
 #include "keymap.h"
 #include "menu_bar.h"
 #include "platform/backend.h"
@@ -78,6 +79,8 @@ public:
         overlayPixels_.assign(static_cast<size_t>(kClientWidth) * kOverlayRows, 0);
         applyLayout();
         title_ = title;
+        inputFd_ = sdl::inputDescriptor(window_);
+        waitOnDescriptors_ = inputFd_ >= 0 || sdl::driverWithoutInput();
         return true;
     }
     ~SdlWindow() override {
@@ -94,11 +97,20 @@ public:
         }
         return false;
     }
-    void waitForEvent(uint32_t timeoutMs) override {
+    void waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) override {
         SDL_Event e;
+        // Pumping also empties the X11 library's own queue, so afterwards new
+        // input shows on the display's descriptor.
         SDL_PumpEvents();
         if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)) == 1) SDL_PushEvent(&e);  // keep it queued
+        if (waitOnDescriptors_) {
+            waitForInputOrSocket(inputFd_, socket, timeoutMs);
+            return;
+        }
+        // Other drivers wait for input only inside SDL: with a socket open, wait
+        // in short slices so that its messages are still taken within milliseconds.
+        uint32_t wait = socket ? std::min(timeoutMs, kSocketSliceMs) : timeoutMs;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));  // the event stays queued
     }
     void requestClose() override {
         SDL_Event e{};
@@ -163,6 +175,7 @@ public:
 
 private:
     static constexpr int kOverlayRows = sdl::kMenuBarHeight + kClientHeight;
+    static constexpr uint32_t kSocketSliceMs = 4;
 
     int menuHeight() const { return fullScreen_ ? 0 : sdl::kMenuBarHeight; }
     void applyLayout() { SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight + menuHeight()); }
@@ -298,6 +311,8 @@ private:
     bool fullScreen_ = false;
     int mouseX_ = -1, mouseY_ = -1;
     uint32_t pendingChar_ = 0;
+    int inputFd_ = -1;                // the X11 display's descriptor, when there is one
+    bool waitOnDescriptors_ = false;  // our own wait sees all input (or there is none)
 };
 
 class NoVideo final : public VideoPlayer {

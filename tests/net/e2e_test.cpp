@@ -233,10 +233,10 @@ TEST_F(EndToEnd, CharacterRequestsAndTheirRefusals) {
     EXPECT_EQ(lastText(), "Incorrect password.");
 
     CreateCharacterChoices same;
-    same.name = "Tam";
+    same.name = "Tam";  // not with Tam's password: refused like a play with a wrong one
     login->requestCreate(same);
     ASSERT_TRUE(runUntil([&] { return host.messages.size() == 4; }));
-    EXPECT_EQ(lastText(), "This character already exists.\nPlaying...");
+    EXPECT_EQ(lastText(), "Incorrect password.");
 
     CreateCharacterChoices fresh;
     fresh.name = "Ida";
@@ -258,6 +258,102 @@ TEST_F(EndToEnd, CharacterRequestsAndTheirRefusals) {
     EXPECT_EQ(chars[0].password, "newpw");
     EXPECT_EQ(chars[1].name, "Ida");
     EXPECT_EQ(chars[1].sex, 1);
+}
+
+// Creating a character under a name the account already has never leaves the
+// client waiting: with that character's password it is played, else refused.
+TEST_F(EndToEnd, CreatingAnExistingNamePlaysItOrRefuses) {
+    const struct {
+        const char* password;
+        const char* text;
+        bool plays;
+    } cases[] = {{"", "This character already exists.\nPlaying...", true}, {"guess", "Incorrect password.", false}};
+    for (const auto& c : cases) {
+        startServer();
+        settings.autoLogIn = false;
+        startClient();
+        settings.autoLogIn = false;
+        test::RecordingScreens screens;
+        login->setScreens(&screens);
+        host.messages.clear();
+        entered.clear();
+        ASSERT_TRUE(login->connectToLoginServer());
+        login->requestAccountLogin("anna", "pw", 0);
+        ASSERT_TRUE(runUntil([&] { return screens.lists == 1; }));
+
+        CreateCharacterChoices again;
+        again.name = "Tam";
+        again.password = c.password;
+        login->requestCreate(again);
+        ASSERT_TRUE(runUntil([&] { return !host.messages.empty(); })) << c.password;
+        EXPECT_EQ(host.messages[0].text, c.text);
+        EXPECT_TRUE(screens.waiting.empty());
+        if (c.plays) {
+            ASSERT_TRUE(runUntil([&] { return loginComplete > 0; }));
+            ASSERT_EQ(entered.size(), 1u);
+            EXPECT_EQ(entered[0].serial, 0x100u);  // Tam's own slot 0
+        } else {
+            runUntil([] { return false; }, 20);
+            EXPECT_TRUE(entered.empty());
+            EXPECT_EQ(server->inWorldCount(), 0u);
+        }
+        server::AccountCharacters chars = server->characters("anna");
+        EXPECT_EQ(chars[1].name, "");  // nothing was created
+        login.reset();
+        session.reset();
+        loginComplete = 0;
+    }
+}
+
+// Back from the character list and Connect again: the account login goes out
+// on the game connection, and the server answers it there.
+TEST_F(EndToEnd, AccountLoginOnTheGameConnectionIsAnswered) {
+    for (RelayMode mode : {RelayMode::NewConnection, RelayMode::SameConnection}) {
+        ServerOptions o;
+        o.relay = mode;
+        startServer(o);
+        settings.autoLogIn = false;
+        startClient();
+        settings.autoLogIn = false;
+        test::RecordingScreens screens;
+        login->setScreens(&screens);
+        ASSERT_TRUE(login->connectToLoginServer());
+        login->requestAccountLogin("anna", "pw", 0);
+        ASSERT_TRUE(runUntil([&] { return screens.lists == 1; }));
+
+        login->leaveCharacterList();
+        ASSERT_TRUE(login->connectToLoginServer());  // the game connection is still open
+        login->requestAccountLogin("anna", "pw", login->nextLoginKey());
+        ASSERT_TRUE(runUntil([&] { return screens.lists == 2; })) << int(mode);
+        EXPECT_EQ(server->receivedCount(msg::AccountLogin), 2u);
+        EXPECT_TRUE(server->received().back().game);  // 0x91 on the game session
+
+        login->requestPlay("Tam", "", 0);
+        ASSERT_TRUE(runUntil([&] { return loginComplete > 0; }));
+        EXPECT_EQ(server->inWorldCount(), 1u);
+        login.reset();
+        session.reset();
+        loginComplete = 0;
+    }
+}
+
+// A client that stops reading is closed once 64 KB wait for it.
+TEST_F(EndToEnd, SessionThatStopsReadingIsClosed) {
+    startServer();
+    plat::Socket ours, theirs;
+    ASSERT_TRUE(plat::Socket::makePair(ours, theirs));
+    server->adopt(std::move(theirs), true);
+    ASSERT_EQ(server->sessionCount(), 1u);
+    std::vector<uint8_t> filler(1000, 0);
+    filler[0] = 0x0C;  // a variable-length message the client ignores
+    filler[1] = uint8_t(filler.size() >> 8);
+    filler[2] = uint8_t(filler.size());
+    // The socket's own buffer takes some; after that at most 64 KB more may wait.
+    for (int i = 0; i < 4000 && server->sessionCount() > 0; ++i) {
+        server->sendToAll(filler);
+        server->pump(0);
+    }
+    EXPECT_EQ(server->sessionCount(), 0u);
 }
 
 TEST_F(EndToEnd, DirectServerModeReconnectsAndPlaysAgain) {

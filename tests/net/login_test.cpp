@@ -236,6 +236,23 @@ TEST_F(LoginTest, RequestFailuresAndUpdatesNeedASelectionScreen) {
     EXPECT_EQ(login.slots()[1].name, "Ida");
 }
 
+TEST_F(LoginTest, ListUpdateKeepsAPasswordOnlyWithItsName) {
+    login.setScreens(&screens);
+    connectPair();
+    deliver(characterList(1, {"Tam"}, {}, {}));
+    CMessage update(msg::CharacterListUpdate);
+    update.putByte(1);
+    for (int i = 0; i < 5; ++i) {
+        update.putText(i == 0 ? "Tam" : "", 30);
+        update.putText(i <= 1 ? "pw" : "", 30);  // slot 1: a password without a name
+    }
+    deliver(update);
+    ASSERT_EQ(screens.updates, 1);
+    EXPECT_EQ(login.slots()[0].password, "pw");
+    EXPECT_EQ(login.slots()[1].password, "");
+    EXPECT_EQ(screens.shown[1].password, "");
+}
+
 TEST_F(LoginTest, RelayToZeroOrOwnAddressKeepsTheConnection) {
     for (uint32_t address : {0u, kLocal}) {
         connectPair();

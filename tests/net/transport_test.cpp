@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/builders.h"
@@ -241,6 +247,75 @@ TEST_F(TransportTest, ServerCloseEndsTheConnectionAfterWhatArrived) {
     info.quiet = true;
     conn->poll();
     EXPECT_EQ(errors, 1);
+}
+
+// Urgent data is the exceptional condition of a poll: the connection closes and reports it.
+TEST_F(TransportTest, UrgentDataClosesAndReports) {
+    plat::Socket listener = plat::Socket::listenTcp(plat::kLoopbackAddress, 0);
+    ASSERT_TRUE(listener.valid());
+    conn = std::make_unique<CConnection>(info, dispatcher, true);
+    conn->setErrorHandler([this] { ++errors; });
+    ASSERT_TRUE(conn->connect(plat::kLoopbackAddress, listener.localPort()));
+    plat::Socket server;
+    for (int i = 0; i < 200 && !server.valid(); ++i) {
+        server = listener.accept();
+        if (!server.valid()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(server.valid());
+    ASSERT_EQ(::send(server.fd(), "!", 1, MSG_OOB), 1);
+    for (int i = 0; i < 200 && conn->hasSocket(); ++i) {
+        conn->poll();
+        if (conn->hasSocket()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(conn->hasSocket());
+    EXPECT_EQ(errors, 1);
+}
+
+// A port on 127.0.0.1 where nothing listens.
+uint16_t closedPort() {
+    plat::Socket s = plat::Socket::listenTcp(plat::kLoopbackAddress, 0);
+    return s.localPort();  // closed again when s goes
+}
+
+// Leaves the process no free descriptor while it lives.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(TransportTest, ConnectDiagnosticNamesTheStepThatFailed) {
+    std::vector<std::string> debug;
+    setNetDebugOutput([&](std::string_view t) { debug.emplace_back(t); });
+    const struct {
+        bool descriptorsLeft;
+        const char* diagnostic;
+    } cases[] = {{false, "socket creation failed"}, {true, "connect failed"}};
+    for (const auto& c : cases) {
+        debug.clear();
+        uint16_t port = closedPort();
+        CConnection connection(info, dispatcher, false);
+        bool connected;
+        if (c.descriptorsLeft) {
+            connected = connection.connect(plat::kLoopbackAddress, port);
+        } else {
+            NoFreeDescriptors none;
+            connected = connection.connect(plat::kLoopbackAddress, port);
+        }
+        EXPECT_FALSE(connected);
+        EXPECT_EQ(debug, std::vector<std::string>{c.diagnostic});
+    }
+    setNetDebugOutput(nullptr);
 }
 
 TEST_F(TransportTest, HandlersReadOnlyWithinTheirMessage) {

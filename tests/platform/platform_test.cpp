@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -117,6 +118,38 @@ TEST(HeadlessWindowTest, PresentUndoesTheRing) {
     EXPECT_EQ(w.lastFrame().back(), 640);
     w.present(buffer.data(), 0, plat::PixelFormat::Rgb555);
     EXPECT_EQ(w.lastFrame()[1234], 1234);
+}
+
+// On the real clock a wait ends when the socket is ready, else when the time is up.
+TEST(HeadlessWindowTest, RealWaitEndsWhenTheSocketIsReady) {
+    plat::Socket reader, writer, quiet, other;
+    ASSERT_TRUE(plat::Socket::makePair(reader, writer));
+    ASSERT_TRUE(plat::Socket::makePair(quiet, other));
+    ASSERT_EQ(writer.send("x", 1).status, plat::IoStatus::Ok);
+    const struct {
+        const char* what;
+        int fd;
+        bool write;
+        bool ready;
+    } cases[] = {
+        {"bytes to read", reader.fd(), false, true},
+        {"room to write", quiet.fd(), true, true},
+        {"nothing to read", quiet.fd(), false, false},
+        {"no socket", -1, false, false},
+    };
+    plat::HeadlessWindow w;
+    w.setRealWaits(true);
+    for (const auto& c : cases) {
+        std::optional<plat::IoWait> socket;
+        if (c.fd >= 0) socket = plat::IoWait{c.fd, c.write};
+        auto start = std::chrono::steady_clock::now();
+        w.waitForEvent(c.ready ? 5000 : 60, socket);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (c.ready)
+            EXPECT_LT(ms, 2000) << c.what;
+        else
+            EXPECT_GE(ms, 55) << c.what;
+    }
 }
 
 TEST(HeadlessBackendTest, TimersFireInTimeOrder) {

@@ -64,6 +64,28 @@ TEST_F(MainLoopTest, WorldUpdateStepsRunInOrderAndDraw) {
     EXPECT_EQ(window().framesPresented(), frames);
 }
 
+// Between ticks the loop waits for input or the server's socket until the next
+// tick is due, instead of looking again every few milliseconds.
+TEST_F(MainLoopTest, IdlePassWaitsForTheSocketUntilTheNextTick) {
+    install();
+    startOrFail();
+    connection.waitOn = plat::IoWait{42, true};
+    ASSERT_TRUE(app->pass());  // the tick just ran at start: 50 ms to go
+    ASSERT_TRUE(window().lastWait());
+    EXPECT_EQ(window().lastWait()->timeoutMs, 50u);
+    ASSERT_TRUE(window().lastWait()->socket);
+    EXPECT_EQ(window().lastWait()->socket->fd, 42);
+    EXPECT_TRUE(window().lastWait()->socket->write);
+
+    backend.advance(30);
+    connection.waitOn.reset();  // no socket: input and time only
+    int polls = connection.polls;
+    ASSERT_TRUE(app->pass());
+    EXPECT_EQ(connection.polls, polls + 1);  // the network is still polled once a pass
+    EXPECT_EQ(window().lastWait()->timeoutMs, 20u);
+    EXPECT_FALSE(window().lastWait()->socket);
+}
+
 TEST_F(MainLoopTest, GameClockAdvancesOnceASecond) {
     install();
     startOrFail();

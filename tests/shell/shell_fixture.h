@@ -24,7 +24,9 @@ public:
     void poll() override { ++polls; }
     void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
     void close() override { closed = true; }
+    std::optional<plat::IoWait> ioWait() const override { return waitOn; }
     bool closed = false;
+    std::optional<plat::IoWait> waitOn;
     int count(uint8_t id) const {
         int n = 0;
         for (auto& m : sent) n += (!m.empty() && m[0] == id);

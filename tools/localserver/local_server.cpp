@@ -212,7 +212,9 @@ void LocalServer::handle(Session& s, const std::vector<uint8_t>& m) {
     if (options_.plain && m[0] == msg::PlayCharacter && !s.game) s.game = s.keyChecked = true;
     switch (m[0]) {
     case msg::AccountLogin:
-        if (!s.game) handleAccountLogin(s, r);
+        // On a game session too: a client that went back from the character
+        // list to the main menu logs in again on the connection it has.
+        handleAccountLogin(s, r);
         break;
     case msg::GameServerLogin:
         // A client whose own address is the relay address keeps its login
@@ -263,6 +265,10 @@ void LocalServer::handleAccountLogin(Session& s, ByteReader& r) {
     if (!created && it->second.password != password) {
         sendByte(s, msg::AccountLoginFailed, 3);
         return;
+    }
+    if (s.playingSlot >= 0) {
+        world_->leave(s.id);
+        s.playingSlot = -1;
     }
     s.account = name;
     lastRelayedAccount_ = name;
@@ -372,11 +378,19 @@ void LocalServer::handleCreate(Session& s, ByteReader& r) {
     uint32_t slot = r.u32be();
     if (!r.ok()) return;
     AccountCharacters& chars = store_.account(s.account);
-    for (const auto& c : chars)
-        if (!name.empty() && c.name == name) {
-            sendByte(s, msg::CharacterLoginFailed, 2);
+    // A name the account already has is played, as the client's text for it
+    // says ("already exists. Playing..."), when the password is that
+    // character's; otherwise the request is refused as a wrong password.
+    for (size_t existing = 0; existing < chars.size(); ++existing) {
+        if (name.empty() || chars[existing].name != name) continue;
+        if (chars[existing].password != password) {
+            sendByte(s, msg::CharacterLoginFailed, 0);
             return;
         }
+        sendByte(s, msg::CharacterLoginFailed, 2);
+        enterWorld(s, int(existing));
+        return;
+    }
     if (slot >= chars.size() || !chars[slot].name.empty()) {
         slot = 0;
         while (slot < chars.size() && !chars[slot].name.empty()) ++slot;

@@ -64,6 +64,12 @@ bool ServerLink::nextMessage(std::vector<uint8_t>& out) {
 }
 
 void ServerLink::send(std::span<const uint8_t> bytes) {
+    if (!open()) return;
+    if (bytes.size() > kMaxQueued - out_.size()) {
+        out_.clear();
+        close();
+        return;
+    }
     size_t at = out_.size();
     out_.insert(out_.end(), bytes.begin(), bytes.end());
     if (!plain_) toClient_.apply(out_.data() + at, bytes.size());

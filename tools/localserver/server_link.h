@@ -33,7 +33,12 @@ public:
     bool nextMessage(std::vector<uint8_t>& out);
     bool protocolError() const { return protocolError_; }
 
+    // At most this many bytes wait for a client to read them.
+    static constexpr size_t kMaxQueued = 65536;
+
     // Queues bytes of complete messages (scrambled when the link scrambles).
+    // A client that lets more than kMaxQueued bytes pile up has stopped
+    // reading: the link closes.
     void send(std::span<const uint8_t> bytes);
     bool wantsWrite() const { return !out_.empty(); }
     // Sends what the socket takes. False on a send error.

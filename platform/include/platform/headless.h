@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,14 @@ public:
                          BoxButtons buttons) override;
     std::vector<RecordedBox> boxes;
     std::deque<BoxAnswer> answers;  // next answers; when empty: Ok, or Yes for yes/no
+    // The headless program writes each box to standard error as "box: CAPTION: TEXT".
+    bool toStandardError = false;
 };
 
 class HeadlessWindow final : public Window {
 public:
     bool pollEvent(Event& out) override;
-    void waitForEvent(uint32_t timeoutMs) override;
+    void waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) override;
     void requestClose() override;
     void present(const uint16_t* pixels, uint32_t start, PixelFormat format) override;
     void setTitle(const std::string& title) override { title_ = title; }
@@ -50,8 +53,14 @@ public:
     // Test side.
     void push(const Event& e) { queue_.push_back(e); }
     void setFocus(bool focus) { focus_ = focus; }
-    // A process on the real clock sleeps briefly while it waits; tests on the virtual clock never do.
+    // A process on the real clock waits for its socket or the time; tests on the virtual clock never wait.
     void setRealWaits(bool on) { realWaits_ = on; }
+    // What the last wait was asked to wait for.
+    struct Wait {
+        uint32_t timeoutMs = 0;
+        std::optional<IoWait> socket;
+    };
+    const std::optional<Wait>& lastWait() const { return lastWait_; }
     void setMouse(int x, int y) { mouseX_ = x, mouseY_ = y; }
     bool cursorShown() const { return cursorShown_; }
     int cursorCalls() const { return cursorCalls_; }
@@ -70,6 +79,7 @@ private:
     bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true, realWaits_ = false;
     int cursorCalls_ = 0;
     int mouseX_ = 320, mouseY_ = 240;
+    std::optional<Wait> lastWait_;
     std::vector<uint16_t> frame_;
     PixelFormat format_ = PixelFormat::Rgb555;
     uint64_t frames_ = 0;

@@ -5,10 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace plat {
 
 enum class IoStatus { Ok, WouldBlock, Closed, Error };
+
+// Why a connection could not be made.
+enum class ConnectFailure { None, NoSocket /* no socket could be created */, Refused /* or timed out */ };
 
 struct IoResult {
     IoStatus status = IoStatus::Error;
@@ -19,8 +23,20 @@ struct Readiness {
     bool failed = false;  // the poll itself failed
     bool readable = false;
     bool writable = false;
-    bool error = false;  // an exceptional condition (error or hang-up)
+    bool error = false;  // an exceptional condition: an error, or urgent (out-of-band) data
 };
+
+// A socket to wait on: ready to read, an exceptional condition, and ready to
+// write when `write` is set.
+struct IoWait {
+    int fd = -1;
+    bool write = false;
+};
+
+// Waits at most timeoutMs until input can be read from inputFd or the socket is
+// ready (either may be absent: inputFd below 0, no socket). A signal ends the
+// wait early.
+void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs);
 
 class Socket {
 public:
@@ -57,8 +73,9 @@ public:
     uint16_t localPort() const;
 
     // A TCP connection to ip:port (host order) with Nagle off, or an invalid
-    // socket when it cannot be made within timeoutMs. The socket is non-blocking.
-    static Socket connectTcp(uint32_t ip, uint16_t port, uint32_t timeoutMs);
+    // socket when it cannot be made within timeoutMs (failure, when given, says
+    // why). The socket is non-blocking.
+    static Socket connectTcp(uint32_t ip, uint16_t port, uint32_t timeoutMs, ConnectFailure* failure = nullptr);
 
     // A non-blocking listening socket on ip:port (port 0 picks a free one).
     static Socket listenTcp(uint32_t ip, uint16_t port, int backlog = 16);

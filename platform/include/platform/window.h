@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/socket.h"
 
 namespace plat {
 
@@ -33,8 +34,9 @@ public:
 
     // Takes the next event without waiting; false when there is none.
     virtual bool pollEvent(Event& out) = 0;
-    // Waits at most timeoutMs for an event to arrive (it stays queued).
-    virtual void waitForEvent(uint32_t timeoutMs) = 0;
+    // Waits at most timeoutMs for an event to arrive (it stays queued) or, when
+    // one is given, for the socket to be ready.
+    virtual void waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) = 0;
     // Posts a close request as if the user had asked.
     virtual void requestClose() = 0;
 
