@@ -44,6 +44,7 @@ private:
 class WalkerHost {
 public:
     virtual ~WalkerHost() = default;
+    // Steps may be sent: the player is in the world and the connection is open.
     virtual bool connected() { return true; }
     // The pointer in screen coordinates (the run decision looks at it).
     virtual void pointer(int& x, int& y) { x = 320, y = 240; }
@@ -174,6 +175,7 @@ private:
     const MoveSpeedSource& speeds_;
     WalkerHost& walkerHost_;
     world::WorldMessageState* messageState_ = nullptr;
+    CStepCache cells_;  // the surfaces of the cells the current search touched
     CPathFinder finder_;
 
     std::array<WalkStep, kMaxPending> steps_{};
