@@ -30,6 +30,8 @@ public:
     virtual void send(const CMessage& message) = 0;
     // Closes the socket (the server said goodbye).
     virtual void close() = 0;
+    // True while the socket is open.
+    virtual bool isOpen() { return true; }
 };
 
 // A part of the client that may take a key or a typed character.
@@ -50,6 +52,7 @@ struct WorldUpdateSteps {
     std::function<void()> ageOverheadTexts;  // once a second
     std::function<void()> weather;
     std::function<void()> updateWindows;
+    std::function<void()> animations;  // requested animations step once a drawn frame, just before it
     // Draws the world view and the windows into the frame; true when a pixel changed.
     std::function<bool(ScreenBuffer&)> draw;
 };

@@ -25,6 +25,7 @@ public:
     void poll() override;
     void send(const CMessage& message) override { session_.send(message); }
     void close() override { session_.connection().closeSocket(); }
+    bool isOpen() override { return session_.connection().hasSocket(); }
 
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }

@@ -24,6 +24,7 @@ public:
     void poll() override { ++polls; }
     void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
     void close() override { closed = true; }
+    bool isOpen() override { return !closed; }
     bool closed = false;
     int count(uint8_t id) const {
         int n = 0;
