@@ -127,20 +127,24 @@ void CPathFinder::addCandidate(PathNode* from, int x, int y, int z) {
 }
 
 void CPathFinder::expand(PathNode* n) {
-    // The step tests are pure, so each of the eight is run once and the
-    // diagonals reuse the orthogonal results.
+    // The step tests are pure, so each is run at most once: the orthogonal
+    // ones first, and a diagonal only when both its orthogonal neighbours are
+    // open, as it needs them.
     bool ok[8];
     int heights[8];
-    for (int d = 0; d < 8; ++d) {
+    auto test = [&](int d) {
         heights[d] = n->z;
         ok[d] = step_(n->x, n->y, n->z, n->x + kDirectionDx[d], n->y + kDirectionDy[d], d, heights[d]);
+    };
+    for (int d = 0; d < 8; d += 2) test(d);
+    for (int d = 1; d < 8; d += 2) {
+        if (ok[d - 1] && ok[(d + 1) & 7])
+            test(d);
+        else
+            ok[d] = false;
     }
-    for (int d = 0; d < 8; ++d) {
-        if (!ok[d]) continue;
-        // A diagonal needs both orthogonal neighbours open.
-        if ((d & 1) && !(ok[d - 1] && ok[(d + 1) & 7])) continue;
-        addCandidate(n, n->x + kDirectionDx[d], n->y + kDirectionDy[d], heights[d]);
-    }
+    for (int d = 0; d < 8; ++d)
+        if (ok[d]) addCandidate(n, n->x + kDirectionDx[d], n->y + kDirectionDy[d], heights[d]);
 }
 
 bool CPathFinder::search(int sx, int sy, int sz, int gx, int gy, int gz, int nodeLimit, int tolerance,
