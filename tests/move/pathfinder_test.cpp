@@ -137,7 +137,7 @@ TEST_F(PathTest, FollowingSearchesAgainOnTheNextMoveAfterATeleport) {
     EXPECT_EQ(walker.path().front().x, 90);
 }
 
-TEST_F(PathTest, AutoWalkStaysOnItsNodeWhileAStepIsRefused) {
+TEST_F(PathTest, AutoWalkNeverMovesPastARefusedStep) {
     ASSERT_TRUE(walker.walkTo(104, 100, 0));
     for (const PathCell& c : walker.path()) ASSERT_EQ(c.y, 100);  // straight east
     // A crate is put in the way after the path was found: the step onto it is refused.
@@ -151,14 +151,33 @@ TEST_F(PathTest, AutoWalkStaysOnItsNodeWhileAStepIsRefused) {
         }
         tickUntilAnimated();
     };
-    walkTicks(12);
+    walkTicks(3);  // a turn east, the step to 101, the refused step
     EXPECT_EQ(w.player().x, 101);
-    EXPECT_TRUE(walker.pathActive());
-    w.destroy(crate);
-    walkTicks(40);
     EXPECT_FALSE(walker.pathActive());
+    // Out of the way again: the walk does not go on from a node it never reached.
+    w.destroy(crate);
+    for (int i = 0; i < 20; ++i) walker.autoWalk(), walker.tick();
+    EXPECT_TRUE(takeRequests().empty());
+    EXPECT_EQ(w.player().x, 101);
+}
+
+TEST_F(PathTest, AnActionAnimationHoldsTheWalkOnItsNode) {
+    ASSERT_TRUE(walker.walkTo(104, 100, 0));
+    world::AnimationRequest action;
+    action.frameCount = 3;
+    action.repeatCount = 1;
+    w.animations().start(w.player(), action);
+    for (int i = 0; i < 5; ++i) walker.autoWalk(), walker.tick();
+    EXPECT_TRUE(walker.pathActive());
+    EXPECT_TRUE(takeRequests().empty());
+    for (int i = 0; i < 20 && w.player().animation.active; ++i) w.animations().tick();
+    for (int i = 0; i < 40 && walker.pathActive(); ++i) {
+        walker.autoWalk();
+        for (auto& r : takeRequests()) ack(uint8_t(r.second));
+        walker.tick();
+    }
+    tickUntilAnimated();
     EXPECT_EQ(w.player().x, 104);
-    EXPECT_EQ(w.player().y, 100);
 }
 
 TEST_F(PathTest, ASearchAcrossTheMapEdgeTakesTheGoalAsSeenFromThePlayer) {

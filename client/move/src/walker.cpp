@@ -113,12 +113,15 @@ bool CWalker::runDecision() {
     return 9 * a * a + 16 * b * b >= 409601;
 }
 
+bool CWalker::stepsHeld() {
+    // An action animation holds the steps, unless it could never end.
+    return resyncing() || world_.player().animation.willEnd() || count_ >= kMaxPending || !walkerHost_.connected();
+}
+
 bool CWalker::requestStep(int screen) {
     CPlayer& p = world_.player();
-    // An action animation holds the steps, unless it could never end.
-    if (resyncing() || p.animation.willEnd()) return false;
+    if (stepsHeld()) return false;
     int d = mapDirectionOf(screen);
-    if (count_ >= kMaxPending || !walkerHost_.connected()) return false;
     int x, y, z;
     predictedPosition(x, y, z);
     int facing = count_ > 0 ? steps_[size_t(count_ - 1)].direction : p.direction();
@@ -499,9 +502,9 @@ bool CWalker::searchPath(int sx, int sy, int sz, int gx, int gy, int gz, int lim
 }
 
 void CWalker::autoWalk() {
-    // While a resync is outstanding no step can be sent: hold the path
-    // rather than run through it without moving.
-    if (!pathActive_ || count_ >= 3 || resyncing()) return;
+    // While steps are held (a resync, an action) the path waits rather than
+    // runs through its nodes without moving.
+    if (!pathActive_ || count_ >= 3 || stepsHeld()) return;
     if (pathIndex_ + 1 >= path_.size()) {
         stopPath();
         return;
@@ -515,10 +518,18 @@ void CWalker::autoWalk() {
         return;
     }
     // Move on to the next node only when the request went out as a move
-    // there: a turn, a refused step or a slide leaves the player off the node.
-    if (!requestStep((d + 1) & 7)) return;
+    // there; after a turn the move follows. A step the check refuses, or one
+    // that slides off the path, leaves the player off it: the path is over,
+    // as when the server refuses a step.
+    if (!requestStep((d + 1) & 7)) {
+        stopPath();
+        return;
+    }
     const WalkStep& sent = steps_[size_t(count_ - 1)];
-    if (sent.isMove() && sent.direction == d) ++pathIndex_;
+    if (sent.direction != d)
+        stopPath();
+    else if (sent.isMove())
+        ++pathIndex_;
 }
 
 bool CWalker::walkTo(int x, int y, int z) {

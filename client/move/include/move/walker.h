@@ -157,6 +157,8 @@ public:
     int movesPerTile(const world::CMobile& m, bool run, bool falling, int drop);
 
 private:
+    // No step can be requested now (a resync, an action, a full queue, no connection).
+    bool stepsHeld();
     void resynchronise();
     void clearQueue();
     void animatePlayer();
