@@ -380,6 +380,16 @@ TEST_F(WalkerTest, CrossingTheMapEdgeShiftsEverythingWithThePlayer) {
         f.walker.tick();
         EXPECT_EQ(f.w.find(0x40000060), item) << c.what;
     }
+    // A refusal that puts the player back across the edge shifts everything too.
+    WalkerFixture f;
+    f.playerUpdate(0, 100, 0, 6);
+    world::CItem* item = f.w.updateObject(world::ObjectUpdate{0x40000061, kCrate, 0, 1, 2, 100, 0, 0, 0, 0});
+    ASSERT_NE(item, nullptr);
+    f.refuse(0, 5119, 100, 6, 0);
+    EXPECT_EQ(f.w.player().x, 5119);
+    EXPECT_EQ(item->x, 5122);
+    f.walker.tick();
+    EXPECT_EQ(f.w.find(0x40000061), item);
 }
 
 TEST_F(WalkerTest, ThePlayersActionHoldsStepsOnlyWhileItCanEnd) {

@@ -222,10 +222,12 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     p.motion.offsetX = p.motion.offsetY = 0;
     centreX_ = x, centreY_ = y, centreZ_ = z;
     walkerHost_.mapCentreMoved(x, y, z);
-    if (p.location == world::Location::World)
-        world_.moveObject(p, x, y, z);
-    else
+    if (p.location == world::Location::World) {
+        bool main = p.x < kMainWorldWidth;
+        movePlayer(nearestAlias(x, p.x, kMainWorldWidth, main), nearestAlias(y, p.y, kMainWorldHeight, main), z);
+    } else {
         world_.place(p, x, y, z);
+    }
     p.facing = facing & 7;
     p.walkZ = z;
     host_.addToDrawOrder(p);
@@ -272,6 +274,21 @@ int CWalker::movesPerTile(const CMobile& m, bool run, bool falling, int drop) {
     return v;
 }
 
+void CWalker::movePlayer(int x, int y, int z) {
+    CPlayer& p = world_.player();
+    // Crossing the main world's edge: the player's cell wraps and everything
+    // around shifts with it, so the neighbourhood stays whole.
+    bool main = p.x < kMainWorldWidth;
+    int shiftX = main ? wrapIfMain(x, kMainWorldWidth, true) - x : 0;
+    int shiftY = main ? wrapIfMain(y, kMainWorldHeight, true) - y : 0;
+    if (p.location == world::Location::World) {
+        world_.moveObject(p, uint16_t(x), uint16_t(y), int16_t(z));
+        if (shiftX || shiftY) world_.shiftAll(shiftX, shiftY);
+    } else {
+        p.x = uint16_t(x + shiftX), p.y = uint16_t(y + shiftY), p.z = int16_t(z);
+    }
+}
+
 void CWalker::trackScreenPosition() {
     const CPlayer& p = world_.player();
     int sx = (int(p.x) - int(p.y) + 6144) * 22 + p.motion.offsetX;
@@ -316,19 +333,8 @@ void CWalker::animatePlayer() {
             p.facing = s.direction & 7;
             uint16_t oldX = p.x, oldY = p.y;
             if (s.isMove()) {
-                bool main = p.x < kMainWorldWidth;
-                int nx = p.x + kDirectionDx[s.direction], ny = p.y + kDirectionDy[s.direction];
-                // Crossing the main world's edge: the player's cell wraps and
-                // everything around shifts with it, so the neighbourhood stays whole.
-                int shiftX = main ? wrapIfMain(nx, kMainWorldWidth, true) - nx : 0;
-                int shiftY = main ? wrapIfMain(ny, kMainWorldHeight, true) - ny : 0;
                 p.motion.prevX = p.x, p.motion.prevY = p.y, p.motion.prevZ = p.z;
-                if (p.location == world::Location::World) {
-                    world_.moveObject(p, uint16_t(nx), uint16_t(ny), s.z);
-                    if (shiftX || shiftY) world_.shiftAll(shiftX, shiftY);
-                } else {
-                    p.x = uint16_t(nx + shiftX), p.y = uint16_t(ny + shiftY), p.z = s.z;
-                }
+                movePlayer(p.x + kDirectionDx[s.direction], p.y + kDirectionDy[s.direction], s.z);
                 p.walkZ = s.z;
             }
             p.lastUpdate = host_.ticks();

@@ -162,6 +162,8 @@ private:
     void resynchronise();
     void clearQueue();
     void animatePlayer();
+    // Moves the player to (x, y), given as seen from where it stands.
+    void movePlayer(int x, int y, int z);
     void updateMobiles();
     void idleAction(world::CMobile& m);
     void followPath(const std::vector<PathCell>& path);
