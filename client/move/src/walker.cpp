@@ -223,7 +223,7 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     centreX_ = x, centreY_ = y, centreZ_ = z;
     walkerHost_.mapCentreMoved(x, y, z);
     if (p.location == world::Location::World) {
-        bool main = p.x < kMainWorldWidth;
+        bool main = p.x < kMainWorldWidth && x < kMainWorldWidth;
         movePlayer(nearestAlias(x, p.x, kMainWorldWidth, main), nearestAlias(y, p.y, kMainWorldHeight, main), z);
     } else {
         world_.place(p, x, y, z);
