@@ -390,6 +390,9 @@ TEST_F(WalkerTest, CrossingTheMapEdgeShiftsEverythingWithThePlayer) {
     EXPECT_EQ(item->x, 5122);
     f.walker.tick();
     EXPECT_EQ(f.w.find(0x40000061), item);
+    // Into the second region nothing wraps.
+    f.refuse(0, 5500, 100, 6, 0);
+    EXPECT_EQ(f.w.player().x, 5500);
 }
 
 TEST_F(WalkerTest, ThePlayersActionHoldsStepsOnlyWhileItCanEnd) {

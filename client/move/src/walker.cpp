@@ -222,12 +222,12 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     p.motion.offsetX = p.motion.offsetY = 0;
     centreX_ = x, centreY_ = y, centreZ_ = z;
     walkerHost_.mapCentreMoved(x, y, z);
-    if (p.location == world::Location::World) {
-        bool main = p.x < kMainWorldWidth && x < kMainWorldWidth;
-        movePlayer(nearestAlias(x, p.x, kMainWorldWidth, main), nearestAlias(y, p.y, kMainWorldHeight, main), z);
-    } else {
+    if (p.location != world::Location::World)
         world_.place(p, x, y, z);
-    }
+    else if (p.x < kMainWorldWidth && x < kMainWorldWidth)
+        movePlayer(nearestAlias(x, p.x, kMainWorldWidth, true), nearestAlias(y, p.y, kMainWorldHeight, true), z);
+    else
+        world_.moveObject(p, x, y, z);  // into or out of the second region: nothing wraps
     p.facing = facing & 7;
     p.walkZ = z;
     host_.addToDrawOrder(p);
