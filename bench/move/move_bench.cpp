@@ -80,15 +80,18 @@ struct Town {
     }
 };
 
+// As the walker searches: the step test over the surfaces kept for the search.
 void search(benchmark::State& state, int gx, int gy, int limit) {
     Town town;
+    move::CStepCache cells(town.walk);
     move::CPathFinder finder([&](int x, int y, int z, int nx, int ny, int d, int& nz) {
-        return town.walk.stepHeight(x, y, z, nx, ny, d, move::WalkKind::Living, nz);
+        return cells.stepHeight(x, y, z, nx, ny, d, nz);
     });
     std::vector<move::PathCell> path;
     bool found = false;
     int64_t nodes = 0;
     for (auto _ : state) {
+        cells.begin(move::stepperFor(town.world.player()), true);
         found = finder.search(2, 2, 0, gx, gy, 0, limit, 1, path);
         nodes += finder.expanded();
     }

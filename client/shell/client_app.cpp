@@ -136,6 +136,7 @@ void ClientApp::gameTick(bool skipWorldDraw) {
         if (secondPassed) run(steps_.ageOverheadTexts);
         run(steps_.weather);
         run(steps_.updateWindows);
+        if (!skipWorldDraw) run(steps_.animations);
         // An unchanged frame is not presented again: the window keeps showing it.
         if (!skipWorldDraw && steps_.draw && steps_.draw(screen_)) present();
     }

@@ -32,6 +32,8 @@ public:
     virtual void close() = 0;
     // The socket the main loop waits on between passes (none: wait for input and time only).
     virtual std::optional<plat::IoWait> ioWait() const { return std::nullopt; }
+    // True while the socket is open.
+    virtual bool isOpen() { return true; }
 };
 
 // A part of the client that may take a key or a typed character.
@@ -52,6 +54,7 @@ struct WorldUpdateSteps {
     std::function<void()> ageOverheadTexts;  // once a second
     std::function<void()> weather;
     std::function<void()> updateWindows;
+    std::function<void()> animations;  // requested animations step once a drawn frame, just before it
     // Draws the world view and the windows into the frame; true when a pixel changed.
     std::function<bool(ScreenBuffer&)> draw;
 };

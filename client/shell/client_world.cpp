@@ -12,6 +12,7 @@ namespace ks {
 ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     : app_(app), state_(state), tiles_(data.tiles), map_(*data.map), speeds_(data.animInfo) {
     world_ = std::make_unique<world::CWorld>(tiles_, *this, *this);
+    world_->attachMap(&map_);
     handlers_ = std::make_unique<world::CWorldHandlers>(*world_, *this, *this);
     walkability_ = std::make_unique<move::CWalkability>(map_, tiles_, *world_, *this);
     walker_ = std::make_unique<move::CWalker>(*world_, *this, *this, *walkability_, speeds_, *this);
@@ -21,6 +22,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     steps.autoWalk = [this] { walker_->autoWalk(); };
     steps.movement = [this] { walker_->tick(); };
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
+    steps.animations = [this] { world_->animations().tick(); };
 }
 
 ClientWorld::~ClientWorld() = default;
@@ -35,7 +37,11 @@ void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
 
 bool ClientWorld::onWalkKey(const plat::Event& e) { return walker_->onWalkKey(e.key, e.repeat); }
 
-bool ClientWorld::connected() { return app_.connection() != nullptr; }
+bool ClientWorld::connected() {
+    // Steps go only to the game server, never down a login connection.
+    ShellConnection* c = app_.connection();
+    return state_.inWorld && c && c->isOpen();
+}
 
 void ClientWorld::pointer(int& x, int& y) {
     x = 320, y = 240;

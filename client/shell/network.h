@@ -26,6 +26,7 @@ public:
     void send(const CMessage& message) override { session_.send(message); }
     void close() override { session_.connection().closeSocket(); }
     std::optional<plat::IoWait> ioWait() const override { return session_.connection().ioWait(); }
+    bool isOpen() override { return session_.connection().hasSocket(); }
 
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }

@@ -40,6 +40,55 @@ protected:
     std::unique_ptr<GameWorld> world;
 };
 
+// Ground falling 20 to the east across one cell, and a table standing 20
+// above the foot of the slope.
+constexpr int kSlopeX = 3000, kSlopeY = 3000;
+constexpr uint16_t kSlopeLand = 0x10, kTable = 0x100;
+
+class SlopeTiles : public world::TileInfoSource {
+public:
+    world::StaticTileInfo staticTile(uint16_t g) const override {
+        world::StaticTileInfo t;
+        if (g == kTable) t.flags = world::TileFlag::Surface, t.height = 4;
+        return t;
+    }
+    world::LandTileInfo landTile(uint16_t g) const override { return {0, uint16_t(g == kSlopeLand ? 1 : 0)}; }
+    std::string staticName(uint16_t) const override { return {}; }
+};
+
+class SlopeMap : public world::MapSource {
+public:
+    world::LandCellInfo land(int x, int y) const override {
+        bool high = x == kSlopeX && (y == kSlopeY || y == kSlopeY + 1);
+        return {kSlopeLand, int8_t(high ? 20 : 0)};
+    }
+    size_t statics(int x, int y, size_t start, world::StaticInfo* out, size_t max) const override {
+        if (x != kSlopeX + 1 || y != kSlopeY || start > 0 || max == 0) return 0;
+        out[0] = {kTable, 20, 0};
+        return 1;
+    }
+};
+
+TEST(RulesOnTerrain, ThePlayersOwnStandInNeverBlocksItsStep) {
+    WorldTerrain terrain;
+    terrain.tiles = std::make_unique<SlopeTiles>();
+    terrain.map = std::make_unique<SlopeMap>();
+    std::vector<Sent> sent;
+    GameWorld world(std::move(terrain), [&](int s, const std::vector<uint8_t>& b) { sent.push_back({s, b}); });
+    world.setWanderInterval(0);
+    world.enter(1, 0x100, "Tam", 0);
+    world.teleport(kSlopeX, kSlopeY, 10);
+    for (uint8_t sequence : {0, 1}) {  // a turn to the east, then the step down
+        sent.clear();
+        CMessage request = buildWalkRequest(East, sequence);
+        ASSERT_TRUE(world.handle(1, {request.bytes().begin(), request.bytes().end()}));
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().bytes[0], msg::WalkAcknowledged) << int(sequence);
+    }
+    EXPECT_EQ(world.player(1)->x, kSlopeX + 1);
+    EXPECT_EQ(world.player(1)->z, 0);
+}
+
 TEST_F(Rules, NumberingSkipsZeroAfterTheFirstRound) {
     // Turn east, then walk; after 255 the client numbers on from 1.
     for (int i = 0; i < 300; ++i) {

@@ -104,6 +104,53 @@ TEST_F(WalkTest, MobilesBlockTheLivingAndGhostsPassItemsButNotWalls) {
     EXPECT_FALSE(step(101, 100, 2, z, WalkKind::Ghost));
 }
 
+TEST_F(WalkTest, TheSteppingMobileIsNoObstacleToItself) {
+    struct Case {
+        const char* name;
+        bool slope;      // the player's cell falls 20 to the east, a table stands 20 above the next cell
+        int playerZ;     // where the player's own mobile stands: (100, 100)
+        int fromX, fromZ, intoX, direction, z;
+    } cases[] = {
+        {"down a slope under a table", true, 10, 100, 10, 101, 2, 0},
+        {"back into the cell it still stands on", false, 0, 101, 0, 100, 6, 0},
+    };
+    for (const Case& c : cases) {
+        map.land_.clear();
+        map.statics_.clear();
+        if (c.slope) {
+            map.setZ(100, 100, 20, kSlopeLand);
+            map.setZ(100, 101, 20, kSlopeLand);
+            map.setZ(101, 100, 0, kSlopeLand);
+            map.addStatic(101, 100, kTable, 20);
+        }
+        w.moveObject(w.player(), 100, 100, int16_t(c.playerZ));
+        int z = -99;
+        ASSERT_TRUE(walk.stepHeight(c.fromX, 100, c.fromZ, c.intoX, 100, c.direction, stepperFor(w.player()), z))
+            << c.name;
+        EXPECT_EQ(z, c.z) << c.name;
+        // Anyone else standing there is in the way.
+        EXPECT_FALSE(walk.stepHeight(c.fromX, 100, c.fromZ, c.intoX, 100, c.direction, WalkKind::Living, z))
+            << c.name;
+    }
+}
+
+TEST_F(WalkTest, ThePartsOfABuiltMultiStandInTheWay) {
+    world::CWorldObject* part = w.createStatic(kWall, 0);
+    ASSERT_NE(part, nullptr);
+    w.place(*part, 101, 100, 0);
+    w.addMultiPart(*part);
+    int z;
+    EXPECT_FALSE(step(101, 100, 2, z));
+    EXPECT_FALSE(step(101, 100, 2, z, WalkKind::Ghost));  // scenery, not an item: a ghost cannot pass
+    // A floor part is stood on like a map static.
+    w.destroy(part);
+    world::CWorldObject* floor = w.createStatic(kStep, 0);
+    w.place(*floor, 101, 100, 0);
+    w.addMultiPart(*floor);
+    ASSERT_TRUE(step(101, 100, 2, z));
+    EXPECT_EQ(z, 2);
+}
+
 TEST_F(WalkTest, FullCheckSlidesDiagonalsAndTurns) {
     struct Case {
         const char* name;

@@ -283,6 +283,10 @@ TEST_F(WalkerTest, IdleMobilesStartAnIdleActionNowAndThen) {
     host.now += 13000;
     walker.tick();
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "anim 18"), 1);
+    walker.tick();  // still animating: no second action
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "anim 18"), 1);
+    for (int i = 0; i < 100 && m->animation.active; ++i) w.animations().tick();
+    EXPECT_FALSE(m->animation.active);
     walkerHost.randomValue = 1;
     m->graphic = 170;
     walker.tick();
@@ -343,6 +347,86 @@ TEST_F(WalkerTest, FollowingWalksAfterTheFollowedMobile) {
     EXPECT_FALSE(w.player().following);
     walker.followRequest(*m);
     EXPECT_EQ(sink.sent.back(), (std::vector<uint8_t>{0x39, 0, 0, 0, 1, 0, 0, 0, 5}));
+}
+
+TEST_F(WalkerTest, CrossingTheMapEdgeShiftsEverythingWithThePlayer) {
+    struct Case {
+        const char* what;
+        uint16_t fromX, fromY;
+        int screen;             // the key's screen direction
+        uint16_t toX, toY;      // where the player stands after the step
+        uint16_t nearX, nearY;  // an item next to the edge, as the server names it
+        uint16_t nearStoredX, nearStoredY;  // and where the store keeps it after the step
+    } cases[] = {
+        {"east", 5119, 100, 3, 0, 100, 1, 100, 1, 100},
+        {"west", 0, 100, 7, 5119, 100, 1, 100, 5121, 100},
+        {"south", 100, 4095, 5, 100, 0, 100, 2, 100, 2},
+    };
+    for (const Case& c : cases) {
+        WalkerFixture f;
+        f.playerUpdate(c.fromX, c.fromY, 0, uint8_t(mapDirectionOf(c.screen)));
+        world::CItem* item =
+            f.w.updateObject(world::ObjectUpdate{0x40000060, kCrate, 0, 1, c.nearX, c.nearY, 0, 0, 0, 0});
+        ASSERT_NE(item, nullptr) << c.what;
+        ASSERT_TRUE(f.walker.requestStep(c.screen)) << c.what;
+        f.ack(0);
+        f.tickUntilAnimated();
+        EXPECT_EQ(f.w.player().x, c.toX) << c.what;
+        EXPECT_EQ(f.w.player().y, c.toY) << c.what;
+        EXPECT_EQ(item->x, c.nearStoredX) << c.what;
+        EXPECT_EQ(item->y, c.nearStoredY) << c.what;
+        ASSERT_NE(f.w.objectsAt(c.nearStoredX, c.nearStoredY), nullptr) << c.what;
+        // Nothing near was let go as far away.
+        f.walker.tick();
+        EXPECT_EQ(f.w.find(0x40000060), item) << c.what;
+    }
+    // A refusal that puts the player back across the edge shifts everything too.
+    WalkerFixture f;
+    f.playerUpdate(0, 100, 0, 6);
+    world::CItem* item = f.w.updateObject(world::ObjectUpdate{0x40000061, kCrate, 0, 1, 2, 100, 0, 0, 0, 0});
+    ASSERT_NE(item, nullptr);
+    f.refuse(0, 5119, 100, 6, 0);
+    EXPECT_EQ(f.w.player().x, 5119);
+    EXPECT_EQ(item->x, 5122);
+    f.walker.tick();
+    EXPECT_EQ(f.w.find(0x40000061), item);
+    // Into the second region nothing wraps.
+    f.refuse(0, 5500, 100, 6, 0);
+    EXPECT_EQ(f.w.player().x, 5500);
+}
+
+TEST_F(WalkerTest, ThePlayersActionHoldsStepsOnlyWhileItCanEnd) {
+    struct Case {
+        const char* what;
+        uint16_t frames, repeats;
+        bool slotsTaken;  // twenty other mobiles animate without end
+        bool holds;
+    } cases[] = {
+        {"ends", 5, 1, false, true},
+        {"repeats without end", 5, 0, false, false},
+        {"no frames", 0, 1, false, false},
+        {"no free slot", 5, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        WalkerFixture f;
+        auto animate = [&](Serial s, uint16_t frames, uint16_t repeats) {
+            world::test::Msg m(0x6E);
+            m.u32(s).u16(12).u16(frames).u16(repeats).u8(0).u8(0).u8(0);
+            f.deliver(m.bytes());
+        };
+        if (c.slotsTaken) {
+            for (Serial s = 10; s < 30; ++s) f.mobileMoved(s, uint16_t(80 + s), 110, 0, 2);
+            f.playerUpdate(100, 100, 0, 2);
+            for (Serial s = 10; s < 30; ++s) animate(s, 3, 0);
+        }
+        f.w.player().facing = 2;
+        f.walker.reset();
+        animate(1, c.frames, c.repeats);
+        EXPECT_EQ(f.walker.requestStep(3), !c.holds) << c.what;
+        for (int i = 0; i < 100 && f.w.player().animation.active && c.holds; ++i) f.w.animations().tick();
+        EXPECT_TRUE(f.walker.requestStep(3)) << c.what;
+        EXPECT_FALSE(f.takeRequests().empty()) << c.what;
+    }
 }
 
 TEST_F(WalkerTest, OnlyEveryNineteenthServerPathRequestRuns) {

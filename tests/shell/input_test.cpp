@@ -30,6 +30,27 @@ TEST_F(InputTest, GhostSendsDeathChoiceBeforeWarMode) {
     EXPECT_EQ(connection.sent[1][0], 0x72);
 }
 
+TEST_F(InputTest, WalkingKeysSendStepsOnlyInTheWorldOnAnOpenConnection) {
+    install();
+    startOrFail();
+    struct Case {
+        const char* when;
+        bool inWorld, closed, sends;
+    } cases[] = {
+        {"logging in", false, false, false},
+        {"in the world", true, false, true},
+        {"connection closed", true, true, false},
+    };
+    for (const Case& c : cases) {
+        state.inWorld = c.inWorld;
+        connection.closed = c.closed;
+        connection.sent.clear();
+        app->world().walker().reset();
+        app->handleEvent({.type = T::KeyDown, .key = plat::key::Up});
+        EXPECT_EQ(connection.count(0x02), c.sends ? 1 : 0) << c.when;
+    }
+}
+
 class Recorder : public InputTaker {
 public:
     explicit Recorder(bool takes) : takes(takes) {}

@@ -24,6 +24,22 @@ TEST_F(MainLoopTest, TickEvery50msAndWorldUpdateAfter75ms) {
     (void)start;
 }
 
+TEST_F(MainLoopTest, RequestedAnimationsStepOnTheWorldUpdateUntilTheyEnd) {
+    install();
+    startOrFail();
+    world::CPlayer& player = app->world().world().player();
+    world::AnimationRequest a;
+    a.action = 12;
+    a.frameCount = 5;
+    a.repeatCount = 1;
+    app->world().world().animations().start(player, a);
+    ASSERT_TRUE(player.animation.active);
+    runFor(500);
+    EXPECT_GT(player.animation.frame, 0);
+    runFor(2000);
+    EXPECT_FALSE(player.animation.active);
+}
+
 TEST_F(MainLoopTest, WorldUpdateStepsRunInOrderAndDraw) {
     install();
     startOrFail();
@@ -37,6 +53,7 @@ TEST_F(MainLoopTest, WorldUpdateStepsRunInOrderAndDraw) {
     s.ageOverheadTexts = [&] { order.push_back("age"); };
     s.weather = [&] { order.push_back("weather"); };
     s.updateWindows = [&] { order.push_back("windows"); };
+    s.animations = [&] { order.push_back("animate"); };
     s.draw = [&](ScreenBuffer& screen) {
         order.push_back("draw");
         screen.fill(0x7C00);
@@ -45,7 +62,7 @@ TEST_F(MainLoopTest, WorldUpdateStepsRunInOrderAndDraw) {
     backend.advance(2000);
     app->gameTick(false);
     EXPECT_EQ(order, (std::vector<std::string>{"walk", "music", "sound", "hover", "move", "age", "weather", "windows",
-                                               "draw"}));
+                                               "animate", "draw"}));
     EXPECT_EQ(window().lastFrame()[0], 0x7C00);
 
     // Too soon for another update; a skipped draw skips only the drawing.

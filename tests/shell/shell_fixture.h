@@ -25,6 +25,7 @@ public:
     void send(const CMessage& m) override { sent.emplace_back(m.bytes().begin(), m.bytes().end()); }
     void close() override { closed = true; }
     std::optional<plat::IoWait> ioWait() const override { return waitOn; }
+    bool isOpen() override { return !closed; }
     bool closed = false;
     std::optional<plat::IoWait> waitOn;
     int count(uint8_t id) const {

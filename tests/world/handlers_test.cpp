@@ -350,9 +350,11 @@ TEST_F(HandlersTest, CorpseEquipmentFillsEighteenLayersOfCorpsesOnly) {
 }
 
 TEST_F(HandlersTest, PickUpRefusedPutsTheItemBack) {
-    // Nothing held: nothing changes, nothing is shown.
+    // Nothing held: nothing is rebuilt, but the refusal is shown.
+    size_t items = world.serialList().size();
     run(Msg(0x27).u8(1).bytes());
-    EXPECT_TRUE(host.texts.empty());
+    EXPECT_EQ(host.texts, std::vector<std::string>{"Get object failed.  (steal unsuccessful)"});
+    EXPECT_EQ(world.serialList().size(), items);
 
     struct Case {
         const char* where;
@@ -398,6 +400,33 @@ TEST_F(HandlersTest, PickUpRefusedPutsTheItemBack) {
     run(Msg(0x27).u8(0).bytes());
     EXPECT_EQ(world.find(0x400000E3), nullptr);
     EXPECT_FALSE(world.held.holding);
+}
+
+TEST_F(HandlersTest, EnteringAgainDestroysTheDragWindowOfTheHeldItem) {
+    objectUpdate(0x400000E5, kShirtG, 1001, 1001);
+    world.pickUp(*world.find(0x400000E5), 1);
+    ASSERT_TRUE(world.held.holding);
+    WindowId drag = world.held.dragWindow;
+    ASSERT_NE(drag, kNoWindow);
+    enter(kPlayer, 1000, 1000);
+    EXPECT_EQ(host.destroyed, std::vector<WindowId>{drag});
+    EXPECT_FALSE(world.held.holding);
+    EXPECT_EQ(world.held.dragWindow, kNoWindow);
+}
+
+TEST_F(HandlersTest, PinsAndSequenceRecordsAreBounded) {
+    objectUpdate(0x400000F1, kMapG);
+    auto* map = static_cast<CMapItem*>(world.find(0x400000F1));
+    map->openWindow = 56;
+    for (int i = 0; i < 300; ++i) run(Msg(0x56).u32(0x400000F1).u8(i % 2 ? 1 : 2).u8(0).u16(1).u16(1).bytes());
+    EXPECT_EQ(map->pins.size(), kMaxMapPins);
+
+    run(Msg(0x7B).u8(0).bytes());
+    for (int i = 0; i < 300; ++i) run(Msg(0x54).u8(1).u16(42).u16(0).u16(1).u16(2).u16(3).bytes());
+    EXPECT_EQ(handlers.state.sequence.size(), kMaxSequenceRecords);
+    host.events.clear();
+    run(Msg(0x7B).u8(1).bytes());
+    EXPECT_EQ(host.events.size(), kMaxSequenceRecords);
 }
 
 TEST_F(HandlersTest, MapPinsEditTheListWithinItsBounds) {

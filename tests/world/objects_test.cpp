@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "world_fixture.h"
 
 namespace ks::world::test {
@@ -309,6 +312,41 @@ TEST_F(WorldTest, LineOfSightIsBlockedByAnImpassableObjectOnTheWay) {
     EXPECT_TRUE(world.lineOfSight(1000, 1000, 5, 1000, 1000, 5, TileFlag::Impassable));
     EXPECT_EQ(world.staticsLive(), 1u);
     EXPECT_EQ(world.staticsCapacity(), 512u);
+}
+
+// Statics of the map only, on flat land.
+class StaticsMap : public MapSource {
+public:
+    std::map<std::pair<int, int>, std::vector<StaticInfo>> cells;
+    LandCellInfo land(int, int) const override { return {3, 0}; }
+    size_t statics(int x, int y, size_t start, StaticInfo* out, size_t max) const override {
+        auto it = cells.find({x, y});
+        if (it == cells.end() || start >= it->second.size()) return 0;
+        size_t n = std::min(max, it->second.size() - start);
+        std::copy_n(it->second.begin() + long(start), n, out);
+        return n;
+    }
+};
+
+TEST_F(WorldTest, LineOfSightReadsTheMapsStatics) {
+    StaticsMap map;
+    map.cells[{1002, 1000}].push_back({kWallG, 0, 0});
+    map.cells[{5119, 1000}].push_back({kWallG, 0, 0});
+    world.attachMap(&map);
+    struct Case {
+        const char* what;
+        int fx, fz, tx, tz;
+        bool clear;
+    } cases[] = {
+        {"a wall on the map between", 1000, 5, 1004, 5, false},
+        {"over the wall", 1000, 25, 1004, 25, true},
+        {"beside it", 1000, 5, 1001, 5, true},
+        {"across the map edge", 2, 5, -2, 5, false},
+    };
+    for (const Case& c : cases) {
+        if (c.fx < 100) world.moveObject(world.player(), uint16_t(c.fx), 1000, 0);
+        EXPECT_EQ(world.lineOfSight(c.fx, 1000, c.fz, c.tx, 1000, c.tz, TileFlag::Impassable), c.clear) << c.what;
+    }
 }
 
 TEST_F(WorldTest, PickUpRecordsWhereTheItemWasAndSendsTheRequest) {

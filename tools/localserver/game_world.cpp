@@ -409,8 +409,8 @@ bool GameWorld::handle(int session, const std::vector<uint8_t>& message) {
     }
 }
 
-move::StepResult GameWorld::checkStep(int x, int y, int z, int d, int facing) const {
-    return walk_->checkStep(x, y, z, d, facing, move::WalkKind::Living, x < kMainWorldWidth);
+move::StepResult GameWorld::checkStep(int x, int y, int z, int d, int facing, const world::CWorldObject* self) const {
+    return walk_->checkStep(x, y, z, d, facing, move::Stepper(move::WalkKind::Living, self), x < kMainWorldWidth);
 }
 
 void GameWorld::refuse(Player& p, uint8_t sequence) {
@@ -440,7 +440,7 @@ void GameWorld::handleStep(Player& p, uint8_t direction, uint8_t sequence) {
             nx = move::wrapX(nx);
             ny = move::wrapY(ny);
         }
-        move::StepResult step = checkStep(p.x, p.y, p.z, d, p.facing);
+        move::StepResult step = checkStep(p.x, p.y, p.z, d, p.facing, p.mirror);
         bool moves = step.allowed && !step.turnOnly && step.direction == d;
         if (!moves || refusedCells_.count(cellKey(uint16_t(nx), uint16_t(ny)))) return refuse(p, sequence);
         uint16_t oldX = p.x, oldY = p.y;
@@ -516,7 +516,7 @@ void GameWorld::wander() {
         bool onPlayer = false;
         for (const auto& [s, p] : players_) onPlayer |= p.x == nx && p.y == ny;
         if (onPlayer) continue;
-        move::StepResult step = checkStep(m.x, m.y, m.z, d, d);
+        move::StepResult step = checkStep(m.x, m.y, m.z, d, d, m.mirror);
         if (!step.allowed || step.turnOnly || step.direction != d) continue;
         uint16_t oldX = m.x, oldY = m.y;
         m.x = uint16_t(nx);

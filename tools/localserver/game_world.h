@@ -77,8 +77,9 @@ public:
     std::optional<PlayerView> player(int session) const;
     std::vector<MobileView> mobiles() const;
     bool terrainFromData() const { return terrain_.fromData; }
-    // The server's own step rule from (x, y, z) facing `facing` toward d.
-    move::StepResult checkStep(int x, int y, int z, int d, int facing) const;
+    // The server's own step rule from (x, y, z) facing `facing` toward d;
+    // `self`, the stepping mobile's own stand-in, is no obstacle.
+    move::StepResult checkStep(int x, int y, int z, int d, int facing, const world::CWorldObject* self = nullptr) const;
 
 private:
     struct Item {

@@ -100,8 +100,8 @@ LandShape CWalkability::landShape(int x, int y) const {
 // --- surfaces -------------------------------------------------------------------
 
 template <class F>
-void CWalkability::forEachItem(int x, int y, F&& fn) const {
-    // An item across the map edge is stored unwrapped (x - 5120 as 16 bits,
+void CWalkability::forEachPlaced(int x, int y, F&& fn) const {
+    // An object across the map edge is stored unwrapped (x - 5120 as 16 bits,
     // or x + 5120), so look under those names too.
     int xs[2] = {x, x}, ys[2] = {y, y};
     if (x < world::kVisibleRange) xs[1] = x + kMainWorldWidth;
@@ -114,19 +114,26 @@ void CWalkability::forEachItem(int x, int y, F&& fn) const {
             if (j == 1 && ys[1] == ys[0]) continue;
             const auto* list = world_.objectsAt(uint16_t(xs[i]), uint16_t(ys[j]));
             if (!list) continue;
+            // Map statics the store holds are read from the map instead.
             for (const world::CWorldObject* o : *list)
-                if (o->isItem()) fn(*o);
+                if (o->isItem() || o->isMultiPart()) fn(*o);
         }
     }
 }
 
-size_t CWalkability::collectSurfaces(int x, int y, WalkKind kind, SurfaceList& out) const {
+size_t CWalkability::collectSurfaces(int x, int y, const Stepper& who, SurfaceList& out) const {
+    LandShape land;
+    return collectSurfaces(x, y, who, out, land);
+}
+
+size_t CWalkability::collectSurfaces(int x, int y, const Stepper& who, SurfaceList& out, LandShape& land) const {
     size_t n = 0;
     auto add = [&](const WalkSurface& s) {
         if (n < kMaxSurfaces) out[n++] = s;
     };
+    const WalkKind kind = who.kind;
 
-    LandShape land = landShape(x, y);
+    land = landShape(x, y);
     if (land.present) {
         WalkSurface s;
         s.origin = SurfaceOrigin::Land;
@@ -154,8 +161,8 @@ size_t CWalkability::collectSurfaces(int x, int y, WalkKind kind, SurfaceList& o
         add(s);
     });
 
-    forEachItem(x, y, [&](const world::CWorldObject& o) {
-        if (o.skipForWalking()) return;
+    forEachPlaced(x, y, [&](const world::CWorldObject& o) {
+        if (o.skipForWalking() || &o == who.self) return;
         if (o.isMobile()) {
             if (kind != WalkKind::Living) return;
             WalkSurface s;
@@ -172,9 +179,10 @@ size_t CWalkability::collectSurfaces(int x, int y, WalkKind kind, SurfaceList& o
         if (tf == 0) return;
         int h = o.height(tiles_);
         WalkSurface s;
-        s.origin = SurfaceOrigin::Item;
+        // A multi's part is scenery like a map static; only an item has a serial.
+        s.origin = o.isItem() ? SurfaceOrigin::Item : SurfaceOrigin::Static;
         s.object = &o;
-        s.flags = objectFlags(tf, h, kind, true);
+        s.flags = objectFlags(tf, h, kind, o.isItem());
         s.bottom = o.z;
         s.top = int16_t(o.top(tiles_));
         s.height = int16_t(h);
@@ -183,19 +191,31 @@ size_t CWalkability::collectSurfaces(int x, int y, WalkKind kind, SurfaceList& o
     return n;
 }
 
-void CWalkability::currentLimits(int x, int y, int z, int d, WalkKind kind, int& floor, int& reach) const {
+size_t CWalkability::sortForStep(std::span<const WalkSurface> collected, SurfaceList& out) {
+    // A stable insertion sort: a cell holds a handful of things.
+    size_t n = std::min(collected.size(), kMaxSurfaces);
+    for (size_t i = 0; i < n; ++i) {
+        const WalkSurface& s = collected[i];
+        size_t at = i;
+        while (at > 0 && (out[at - 1].bottom != s.bottom ? s.bottom < out[at - 1].bottom
+                                                          : s.height < out[at - 1].height)) {
+            out[at] = out[at - 1];
+            --at;
+        }
+        out[at] = s;
+    }
+    // The ceiling always fits: the list has one slot more than collection fills.
+    out[n++] = WalkSurface{SurfaceFlag::Blocks, 128, 128, 128, SurfaceOrigin::Ceiling, nullptr};
+    return n;
+}
+
+void CWalkability::currentLimits(const CellSurfaces& here, int z, int d, int& floor, int& reach) {
     floor = -128;
     reach = z;
-    SurfaceList list;
-    size_t n = collectSurfaces(x, y, kind, list);
-    LandShape land;
-    bool landLoaded = false;
-    for (size_t i = 0; i < n; ++i) {
-        const WalkSurface& s = list[i];
+    for (const WalkSurface& s : here.collected) {
         if (s.origin == SurfaceOrigin::Land) {
             if (s.bottom > z) continue;
-            if (!landLoaded) land = landShape(x, y), landLoaded = true;
-            int edge = land.edgeHeight(d);
+            int edge = here.land.edgeHeight(d);
             floor = std::max(floor, edge);
             reach = std::max(reach, edge);
             continue;
@@ -209,26 +229,38 @@ void CWalkability::currentLimits(int x, int y, int z, int d, WalkKind kind, int&
     reach += 2;
 }
 
-bool CWalkability::stepHeight(int x, int y, int z, int nx, int ny, int d, WalkKind kind, int& newZ) const {
-    int floor, reach;
-    currentLimits(x, y, z, d, kind, floor, reach);
-
+void CWalkability::currentLimits(int x, int y, int z, int d, const Stepper& who, int& floor, int& reach) const {
     SurfaceList list;
-    size_t n = collectSurfaces(nx, ny, kind, list);
-    std::stable_sort(list.begin(), list.begin() + n, [](const WalkSurface& a, const WalkSurface& b) {
-        return a.bottom != b.bottom ? a.bottom < b.bottom : a.height < b.height;
-    });
-    // The ceiling always fits: the list has one slot more than collection fills.
-    list[n++] = WalkSurface{SurfaceFlag::Blocks, 128, 128, 128, SurfaceOrigin::Ceiling, nullptr};
+    CellSurfaces here;
+    size_t n = collectSurfaces(x, y, who, list, here.land);
+    here.collected = std::span<const WalkSurface>(list.data(), n);
+    currentLimits(here, z, d, floor, reach);
+}
 
-    bool ghost = kind == WalkKind::Ghost;
+bool CWalkability::stepHeight(int x, int y, int z, int nx, int ny, int d, const Stepper& who, int& newZ) const {
+    SurfaceList hereList, thereList, sorted;
+    CellSurfaces here, there;
+    here.collected = std::span<const WalkSurface>(hereList.data(), collectSurfaces(x, y, who, hereList, here.land));
+    there.collected =
+        std::span<const WalkSurface>(thereList.data(), collectSurfaces(nx, ny, who, thereList, there.land));
+    there.sorted = std::span<const WalkSurface>(sorted.data(), sortForStep(there.collected, sorted));
+    return stepHeight(here, there, nx, ny, z, d, who, newZ);
+}
+
+bool CWalkability::stepHeight(const CellSurfaces& here, const CellSurfaces& there, int nx, int ny, int z, int d,
+                              const Stepper& who, int& newZ) const {
+    int floor, reach;
+    currentLimits(here, z, d, floor, reach);
+
+    bool ghost = who.kind == WalkKind::Ghost;
     if (ghost) z = ghostFloor(nx, ny, z) + 4;
     z = std::max(z, floor);
     long best = 1000000;
     int result = -128;
     bool found = false;
     int lastTop = floor, seenTop = -128;
-    for (size_t i = 0; i < n; ++i) {
+    const std::span<const WalkSurface> list = there.sorted;
+    for (size_t i = 0; i < list.size(); ++i) {
         const WalkSurface& s = list[i];
         if (!(s.flags & SurfaceFlag::Blocks)) continue;
         if (s.bottom - lastTop > 15) {
@@ -266,14 +298,14 @@ bool CWalkability::stepHeight(int x, int y, int z, int nx, int ny, int d, WalkKi
     return found;
 }
 
-StepResult CWalkability::checkStep(int x, int y, int z, int d, int facing, WalkKind kind, bool wrap) const {
+StepResult CWalkability::checkStep(int x, int y, int z, int d, int facing, const Stepper& who, bool wrap) const {
     d &= 7;
     facing &= 7;
     if (wrap) x = wrapX(x), y = wrapY(y);
     auto neighbour = [&](int dir, int& nz) {
         int nx = x + kDirectionDx[dir], ny = y + kDirectionDy[dir];
         if (wrap) nx = wrapX(nx), ny = wrapY(ny);
-        return stepHeight(x, y, z, nx, ny, dir, kind, nz);
+        return stepHeight(x, y, z, nx, ny, dir, who, nz);
     };
     StepResult r;
     auto turnOrRefuse = [&]() {
@@ -307,13 +339,103 @@ StepResult CWalkability::checkStep(int x, int y, int z, int d, int facing, WalkK
     return r;
 }
 
+// --- the cells of one path search -------------------------------------------------
+
+namespace {
+// Neighbouring cells must not fall on neighbouring slots: every bit is mixed.
+uint32_t cellHash(int x, int y) {
+    uint64_t k = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+    k = (k ^ (k >> 30)) * 0xBF58476D1CE4E5B9ull;
+    k = (k ^ (k >> 27)) * 0x94D049BB133111EBull;
+    return uint32_t(k ^ (k >> 31));
+}
+}  // namespace
+
+void CStepCache::begin(const Stepper& who, bool wrap) {
+    who_ = who;
+    wrap_ = wrap;
+    lastHere_ = 0;
+    cells_.clear();
+    surfaces_.clear();
+    if (window_.empty()) window_.resize(kWindow * kWindow);
+    // A new stamp forgets the window at once; only a wrapped stamp clears it.
+    if (++stamp_ == 0) {
+        std::fill(window_.begin(), window_.end(), WindowSlot{});
+        stamp_ = 1;
+    }
+    if (outsideCount_) std::fill(outside_.begin(), outside_.end(), OutsideSlot{});
+    outsideCount_ = 0;
+}
+
+uint32_t CStepCache::addCell(int x, int y) {
+    Cell c;
+    c.x = x, c.y = y;
+    c.count = uint32_t(walk_.collectSurfaces(x, y, who_, scratch_, c.land));
+    size_t sortedCount = CWalkability::sortForStep(std::span<const WalkSurface>(scratch_.data(), c.count), sorted_);
+    c.first = uint32_t(surfaces_.size());
+    surfaces_.insert(surfaces_.end(), scratch_.begin(), scratch_.begin() + c.count);
+    surfaces_.insert(surfaces_.end(), sorted_.begin(), sorted_.begin() + sortedCount);
+    cells_.push_back(c);
+    return uint32_t(cells_.size() - 1);
+}
+
+uint32_t CStepCache::cellIndex(int x, int y) {
+    if (window_.empty()) begin(who_, wrap_);
+    // The window is centred on the first cell asked for: the search's start.
+    if (cells_.empty()) originX_ = x - kWindow / 2, originY_ = y - kWindow / 2;
+    unsigned wx = unsigned(x - originX_), wy = unsigned(y - originY_);
+    if (wx < unsigned(kWindow) && wy < unsigned(kWindow)) {
+        WindowSlot& slot = window_[wy * kWindow + wx];
+        if (slot.stamp != stamp_) slot = WindowSlot{stamp_, addCell(x, y)};
+        return slot.index;
+    }
+    // Farther out: open addressing, kept at most half full.
+    if (2 * (outsideCount_ + 1) > outside_.size()) {
+        std::vector<OutsideSlot> old = std::move(outside_);
+        outside_.assign(std::max<size_t>(256, old.size() * 2), OutsideSlot{});
+        for (const OutsideSlot& o : old)
+            if (o.index) *findOutside(o.x, o.y) = o;
+    }
+    OutsideSlot* slot = findOutside(x, y);
+    if (!slot->index) {
+        *slot = OutsideSlot{x, y, addCell(x, y) + 1};
+        ++outsideCount_;
+    }
+    return slot->index - 1;
+}
+
+CStepCache::OutsideSlot* CStepCache::findOutside(int x, int y) {
+    size_t mask = outside_.size() - 1;
+    size_t at = cellHash(x, y) & mask;
+    while (outside_[at].index && (outside_[at].x != x || outside_[at].y != y)) at = (at + 1) & mask;
+    return &outside_[at];
+}
+
+CellSurfaces CStepCache::view(uint32_t index) const {
+    const Cell& c = cells_[index];
+    CellSurfaces v;
+    v.land = c.land;
+    v.collected = std::span<const WalkSurface>(surfaces_.data() + c.first, c.count);
+    v.sorted = std::span<const WalkSurface>(surfaces_.data() + c.first + c.count, c.count + 1);
+    return v;
+}
+
+bool CStepCache::stepHeight(int x, int y, int z, int nx, int ny, int d, int& newZ) {
+    if (wrap_) x = wrapX(x), y = wrapY(y), nx = wrapX(nx), ny = wrapY(ny);
+    // A search tests the eight steps out of one cell in a row.
+    if (cells_.empty() || cells_[lastHere_].x != x || cells_[lastHere_].y != y) lastHere_ = cellIndex(x, y);
+    uint32_t here = lastHere_;
+    uint32_t there = cellIndex(nx, ny);
+    return walk_.stepHeight(view(here), view(there), nx, ny, z, d, who_, newZ);
+}
+
 int CWalkability::heightAt(int x, int y) const {
     LandShape land = landShape(x, y);
     int h = (land.corners[1] + land.corners[3]) / 2;
     map_.forEachStatic(x, y, [&](const world::StaticInfo& st) {
         if (st.graphic < world::kTileGraphicCount) h = std::max(h, st.z + tiles_.staticTile(st.graphic).height);
     });
-    forEachItem(x, y, [&](const world::CWorldObject& o) {
+    forEachPlaced(x, y, [&](const world::CWorldObject& o) {
         if (!o.isMobile()) h = std::max(h, o.z + o.height(tiles_));
     });
     return h == -127 ? 0 : h;
@@ -334,7 +456,7 @@ int CWalkability::ghostFloor(int x, int y, int z) const {
         world::StaticTileInfo t = tiles_.staticTile(st.graphic);
         if (usable(t.flags, t.height)) consider(objectTop(st.z, t));
     });
-    forEachItem(x, y, [&](const world::CWorldObject& o) {
+    forEachPlaced(x, y, [&](const world::CWorldObject& o) {
         if (o.isMobile()) return;
         if (usable(o.tileFlags(tiles_), o.height(tiles_))) consider(o.top(tiles_));
     });
@@ -380,7 +502,7 @@ int CWalkability::drawingHeight(const MovingPose& pose) {
         world::StaticTileInfo t = tiles_.staticTile(st.graphic);
         consider(st.z, objectTop(st.z, t), t.height, t.flags, false);
     });
-    forEachItem(cx, cy, [&](const world::CWorldObject& o) {
+    forEachPlaced(cx, cy, [&](const world::CWorldObject& o) {
         if (o.isMobile()) return;
         consider(o.z, o.top(tiles_), o.height(tiles_), o.tileFlags(tiles_), false);
     });

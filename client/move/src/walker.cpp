@@ -23,13 +23,16 @@ int wrapIfMain(int v, int size, bool main) {
     return v < 0 ? v + size : v >= size ? v - size : v;
 }
 
-int mapDistance(int ax, int ay, int bx, int by) {
-    int dx = std::abs(ax - bx), dy = std::abs(ay - by);
-    if (ax < kMainWorldWidth && bx < kMainWorldWidth) {
-        dx = std::min(dx, kMainWorldWidth - dx);
-        dy = std::min(dy, kMainWorldHeight - dy);
-    }
-    return std::max(dx, dy);
+// In the main world, the alias of coordinate v nearest to `from`: searches
+// and distances run over unwrapped cells around the player. A coordinate
+// stored across the west or north edge is negative as 16 bits.
+int nearestAlias(int v, int from, int size, bool main) {
+    if (!main) return v;
+    if (v >= 0x8000) v -= 0x10000;
+    int d = (v - from) % size;
+    if (d < -size / 2) d += size;
+    else if (d >= size / 2) d -= size;
+    return from + d;
 }
 
 // The direction whose step is (dx, dy), or -1.
@@ -83,8 +86,9 @@ CWalker::CWalker(world::CWorld& world, world::WorldHost& host, world::MessageSin
       walk_(walk),
       speeds_(speeds),
       walkerHost_(walkerHost),
+      cells_(walk),
       finder_([this](int x, int y, int z, int nx, int ny, int d, int& nz) {
-          return walk_.stepHeight(x, y, z, nx, ny, d, walkKindFor(world_.player()), nz);
+          return cells_.stepHeight(x, y, z, nx, ny, d, nz);
       }) {}
 
 // ---------------------------------------------------------------------------
@@ -109,15 +113,19 @@ bool CWalker::runDecision() {
     return 9 * a * a + 16 * b * b >= 409601;
 }
 
+bool CWalker::stepsHeld() {
+    // An action animation holds the steps, unless it could never end.
+    return resyncing() || world_.player().animation.willEnd() || count_ >= kMaxPending || !walkerHost_.connected();
+}
+
 bool CWalker::requestStep(int screen) {
     CPlayer& p = world_.player();
-    if (resyncing() || p.currentFrame() != -1) return false;
+    if (stepsHeld()) return false;
     int d = mapDirectionOf(screen);
-    if (count_ >= kMaxPending || !walkerHost_.connected()) return false;
     int x, y, z;
     predictedPosition(x, y, z);
     int facing = count_ > 0 ? steps_[size_t(count_ - 1)].direction : p.direction();
-    StepResult r = walk_.checkStep(x, y, z, d, facing, walkKindFor(p), centreX_ < kMainWorldWidth);
+    StepResult r = walk_.checkStep(x, y, z, d, facing, stepperFor(p), centreX_ < kMainWorldWidth);
     if (!r.allowed) return false;
     d = r.direction & 7;
     WalkStep s;
@@ -205,6 +213,7 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     CPlayer& p = world_.player();
     host_.removeFromDrawOrder(p);
     clearQueue();
+    stopPath();
     frame_ = 0;
     totalFrames_ = 0;
     nextSequence_ = 0;
@@ -213,10 +222,12 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     p.motion.offsetX = p.motion.offsetY = 0;
     centreX_ = x, centreY_ = y, centreZ_ = z;
     walkerHost_.mapCentreMoved(x, y, z);
-    if (p.location == world::Location::World)
-        world_.moveObject(p, x, y, z);
-    else
+    if (p.location != world::Location::World)
         world_.place(p, x, y, z);
+    else if (p.x < kMainWorldWidth && x < kMainWorldWidth)
+        movePlayer(nearestAlias(x, p.x, kMainWorldWidth, true), nearestAlias(y, p.y, kMainWorldHeight, true), z);
+    else
+        world_.moveObject(p, x, y, z);  // into or out of the second region: nothing wraps
     p.facing = facing & 7;
     p.walkZ = z;
     host_.addToDrawOrder(p);
@@ -227,6 +238,8 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
 void CWalker::reset() {
     CPlayer& p = world_.player();
     clearQueue();
+    // The player is somewhere else now: a path from before leads nowhere.
+    stopPath();
     frame_ = 0;
     totalFrames_ = 0;
     nextSequence_ = 0;
@@ -259,6 +272,21 @@ int CWalker::movesPerTile(const CMobile& m, bool run, bool falling, int drop) {
         v = 1;
     }
     return v;
+}
+
+void CWalker::movePlayer(int x, int y, int z) {
+    CPlayer& p = world_.player();
+    // Crossing the main world's edge: the player's cell wraps and everything
+    // around shifts with it, so the neighbourhood stays whole.
+    bool main = p.x < kMainWorldWidth;
+    int shiftX = main ? wrapIfMain(x, kMainWorldWidth, true) - x : 0;
+    int shiftY = main ? wrapIfMain(y, kMainWorldHeight, true) - y : 0;
+    if (p.location == world::Location::World) {
+        world_.moveObject(p, uint16_t(x), uint16_t(y), int16_t(z));
+        if (shiftX || shiftY) world_.shiftAll(shiftX, shiftY);
+    } else {
+        p.x = uint16_t(x + shiftX), p.y = uint16_t(y + shiftY), p.z = int16_t(z);
+    }
 }
 
 void CWalker::trackScreenPosition() {
@@ -305,14 +333,8 @@ void CWalker::animatePlayer() {
             p.facing = s.direction & 7;
             uint16_t oldX = p.x, oldY = p.y;
             if (s.isMove()) {
-                bool main = p.x < kMainWorldWidth;
-                int nx = wrapIfMain(p.x + kDirectionDx[s.direction], kMainWorldWidth, main);
-                int ny = wrapIfMain(p.y + kDirectionDy[s.direction], kMainWorldHeight, main);
                 p.motion.prevX = p.x, p.motion.prevY = p.y, p.motion.prevZ = p.z;
-                if (p.location == world::Location::World)
-                    world_.moveObject(p, uint16_t(nx), uint16_t(ny), s.z);
-                else
-                    p.x = uint16_t(nx), p.y = uint16_t(ny), p.z = s.z;
+                movePlayer(p.x + kDirectionDx[s.direction], p.y + kDirectionDy[s.direction], s.z);
                 p.walkZ = s.z;
             }
             p.lastUpdate = host_.ticks();
@@ -362,7 +384,7 @@ void CWalker::idleAction(CMobile& m) {
         a.frameCount = 5;
         a.repeat = r == 1;
     }
-    host_.startAnimation(m, a);
+    world_.animations().start(m, a);
 }
 
 void CWalker::updateMobiles() {
@@ -476,13 +498,19 @@ void CWalker::followPath(const std::vector<PathCell>& path) {
 
 bool CWalker::searchPath(int sx, int sy, int sz, int gx, int gy, int gz, int limit, int tolerance,
                          std::vector<PathCell>& out) {
+    // In the main world the goal is taken as seen from the start, and every
+    // step test is wrapped back onto the map.
+    bool main = sx < kMainWorldWidth;
+    gx = nearestAlias(gx, sx, kMainWorldWidth, main);
+    gy = nearestAlias(gy, sy, kMainWorldHeight, main);
+    cells_.begin(stepperFor(world_.player()), main);
     return finder_.search(sx, sy, sz, gx, gy, gz, limit, tolerance, out);
 }
 
 void CWalker::autoWalk() {
-    // While a resync is outstanding no step can be sent: hold the path
-    // rather than run through it without moving.
-    if (!pathActive_ || count_ >= 3 || resyncing()) return;
+    // While steps are held (a resync, an action) the path waits rather than
+    // runs through its nodes without moving.
+    if (!pathActive_ || count_ >= 3 || stepsHeld()) return;
     if (pathIndex_ + 1 >= path_.size()) {
         stopPath();
         return;
@@ -495,12 +523,19 @@ void CWalker::autoWalk() {
         stopPath();
         return;
     }
-    // Move on to the next node only when the request will be a move: the
-    // facing is the one the step request compares with, so a teleport or a
-    // refusal between ticks cannot make the walk skip or overshoot a node.
-    int facing = count_ > 0 ? steps_[size_t(count_ - 1)].direction : world_.player().direction();
-    if (d == facing) ++pathIndex_;
-    requestStep((d + 1) & 7);
+    // Move on to the next node only when the request went out as a move
+    // there; after a turn the move follows. A step the check refuses, or one
+    // that slides off the path, leaves the player off it: the path is over,
+    // as when the server refuses a step.
+    if (!requestStep((d + 1) & 7)) {
+        stopPath();
+        return;
+    }
+    const WalkStep& sent = steps_[size_t(count_ - 1)];
+    if (sent.direction != d)
+        stopPath();
+    else if (sent.isMove())
+        ++pathIndex_;
 }
 
 bool CWalker::walkTo(int x, int y, int z) {
@@ -567,7 +602,10 @@ void CWalker::followedMobileUpdated(CMobile& m) {
         const world::StepEntry& e = m.steps.entries[size_t(m.steps.count - 1)];
         gx = e.x, gy = e.y, gz = e.z;
     }
-    if (mapDistance(p.x, p.y, gx, gy) <= kFollowDistance) return;
+    bool main = p.x < kMainWorldWidth;
+    gx = nearestAlias(gx, p.x, kMainWorldWidth, main);
+    gy = nearestAlias(gy, p.y, kMainWorldHeight, main);
+    if (std::max(std::abs(gx - p.x), std::abs(gy - p.y)) <= kFollowDistance) return;
     stopPath();
     std::vector<PathCell> found;
     if (!searchPath(p.x, p.y, p.z, gx, gy, gz, kFollowNodeLimit, 1, found)) {

@@ -330,9 +330,7 @@ void CWorldHandlers::mobileName(ByteReader& m) {
 void CWorldHandlers::startAnimation(const AnimationRequest& a) {
     CMobile* mob = knownMobile(a.serial);
     if (!mob) return;
-    mob->animation = AnimationState{true, 0, a.action, a.frameCount, a.repeatCount, a.reverse != 0, a.repeat != 0,
-                                    a.delay};
-    host_.startAnimation(*mob, a);
+    world_.animations().start(*mob, a);
 }
 
 void CWorldHandlers::mobileAnimation(ByteReader& m) {
@@ -347,7 +345,7 @@ void CWorldHandlers::mobileAnimation(ByteReader& m) {
     a.delay = m.u8();
     if (!m.ok() || !knownMobile(a.serial)) return;
     if (state.sequenceOpen)
-        state.sequence.push_back(a);
+        record(a);
     else
         startAnimation(a);
 }
@@ -537,8 +535,8 @@ void CWorldHandlers::pickUpRefused(ByteReader& m) {
     uint8_t reason = m.u8();
     if (!m.ok()) return;
     HeldItem& h = world_.held;
-    if (!h.holding) return;  // nothing in hand: nothing to put back
-    if (isItemSerial(h.serial) && !world_.isPlayerSerial(h.serial) && !world_.find(h.serial)) {
+    // With nothing in hand there is nothing to put back, but the refusal is still shown.
+    if (h.holding && isItemSerial(h.serial) && !world_.isPlayerSerial(h.serial) && !world_.find(h.serial)) {
         CItem* item = world_.createItem(h.serial, h.graphic, h.increment);
         if (item) {
             item->hue = h.hue;
@@ -587,10 +585,14 @@ void CWorldHandlers::mapPins(ByteReader& m) {
     auto& map = static_cast<CMapItem&>(*o);
     auto& pins = map.pins;
     // Pin numbers count from 0; a number past the list changes nothing.
+    bool full = pins.size() >= kMaxMapPins;
     switch (cmd) {
-    case 1: pins.push_back({x, y}); break;
+    case 1:
+        if (full) return;
+        pins.push_back({x, y});
+        break;
     case 2:
-        if (pin > pins.size()) return;
+        if (full || pin > pins.size()) return;
         pins.insert(pins.begin() + pin, MapPin{x, y});
         break;
     case 3:
@@ -662,6 +664,11 @@ void CWorldHandlers::followNotice(ByteReader& m) {
 // ---------------------------------------------------------------------------
 // Other world messages
 
+void CWorldHandlers::record(const std::variant<SoundRequest, AnimationRequest>& request) {
+    // A sequence the server never closes must not grow without end.
+    if (state.sequence.size() < kMaxSequenceRecords) state.sequence.push_back(request);
+}
+
 void CWorldHandlers::sequenceBracket(ByteReader& m) {
     begin(m, false);
     uint8_t mode = m.u8();
@@ -723,7 +730,7 @@ void CWorldHandlers::playSound(ByteReader& m) {
     s.z = m.u16be();
     if (!m.ok()) return;
     if (state.sequenceOpen)
-        state.sequence.push_back(s);
+        record(s);
     else
         host_.playSound(s);
 }

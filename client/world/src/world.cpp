@@ -15,6 +15,9 @@ uint32_t cellKey(uint16_t x, uint16_t y) { return (uint32_t(x) << 16) | y; }
 // object west of the map edge is stored as x - 5120 in 16 bits).
 int delta16(int a, int b) { return int16_t(uint16_t(a - b)); }
 
+// A main-world coordinate brought onto the map once.
+int wrapMain(int v, int size) { return v < 0 ? v + size : v >= size ? v - size : v; }
+
 }  // namespace
 
 CWorld::CWorld(const TileInfoSource& tiles, WorldHost& host, MessageSink& sink)
@@ -167,6 +170,7 @@ void CWorld::destroyOne(CWorldObject* obj) {
         auto* item = static_cast<CItem*>(obj);
         if (obj->isMobile()) {
             auto* m = static_cast<CMobile*>(obj);
+            animations_.forget(*m);
             // Anything still linked to it is let go, so nothing points at freed memory.
             for (CItem*& worn : m->layers)
                 if (worn) {
@@ -209,6 +213,8 @@ void CWorld::clearForEntry() {
     for (CWorldObject* o : rest) destroy(o);
     while (CWorldObject* o = multiParts_.head()) destroy(o);
     unplace(*player_);
+    // The item in hand is gone with the rest, and so is the window dragging it.
+    if (held.dragWindow != kNoWindow) host_.destroyWindow(held.dragWindow);
     held = HeldItem{};
     pendingPickUpWindow = kNoWindow;
 }
@@ -501,10 +507,15 @@ void CWorld::shiftAll(int dx, int dy) {
             m->steps.entries[i].x = uint16_t(m->steps.entries[i].x + dx);
             m->steps.entries[i].y = uint16_t(m->steps.entries[i].y + dy);
         }
+        m->motion.prevX = uint16_t(m->motion.prevX + dx);
+        m->motion.prevY = uint16_t(m->motion.prevY + dy);
     });
     multiParts_.forEach([&](CWorldObject* o) {
         if (o->location != Location::World) o->x = uint16_t(o->x + dx), o->y = uint16_t(o->y + dy);
     });
+    // An item in hand goes back where it lay if the server refuses it.
+    if (held.holding && held.mobile == kNoSerial && held.container == kNoSerial)
+        held.x = uint16_t(held.x + dx), held.y = uint16_t(held.y + dy);
 }
 
 void CWorld::sweepByDistance() {
@@ -608,9 +619,25 @@ bool CWorld::lineOfSight(int fx, int fy, int fz, int tx, int ty, int tz, uint32_
     if (n == 0) return true;
     int64_t x = int64_t(fx) << 16, y = int64_t(fy) << 16, z = int64_t(fz) << 16;
     int64_t sx = int64_t(dx) * 65536 / n, sy = int64_t(dy) * 65536 / n, sz = int64_t(dz) * 65536 / n;
+    // Map statics are read where walking reads them: on the main world's
+    // wrapped cell while the player is in the main world.
+    bool main = player_->x < kMainWorldWidth;
     for (int i = 1; i < n; ++i) {
         x += sx, y += sy, z += sz;
         int cx = int(x >> 16), cy = int(y >> 16), cz = int(z >> 16);
+        // The first thing whose height holds the point decides: statics, then placed objects.
+        int found = 0;  // 0: nothing yet, 1: it lets the line pass, 2: it blocks
+        if (map_) {
+            int mx = int16_t(uint16_t(cx)), my = int16_t(uint16_t(cy));
+            if (main) mx = wrapMain(mx, kMainWorldWidth), my = wrapMain(my, kMainWorldHeight);
+            map_->forEachStatic(mx, my, [&](const StaticInfo& st) {
+                if (found) return;
+                StaticTileInfo t = staticTileOf(tiles_, st.graphic);
+                if (st.z <= cz && cz < st.z + t.height) found = (t.flags & mask) ? 2 : 1;
+            });
+        }
+        if (found == 2) return false;
+        if (found == 1) continue;
         const auto* here = objectsAt(cx, cy);
         if (!here) continue;
         for (CWorldObject* o : *here) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace ks::move {
@@ -20,7 +19,6 @@ struct PathNode {
     int x = 0, y = 0, z = 0;
     PathNode* parent = nullptr;
     PathNode* successors[8] = {};
-    PathNode* next = nullptr;  // the open list, in f order
     bool open = false;
 };
 
@@ -39,21 +37,38 @@ public:
     bool search(int startX, int startY, int startZ, int goalX, int goalY, int goalZ, int nodeLimit, int tolerance,
                 std::vector<PathCell>& path);
 
-    // Frees every node of the last search.
+    // Forgets every node of the last search (their memory is kept for the next).
     void release();
     int expanded() const { return expanded_; }
 
 private:
     PathNode* newNode(int x, int y, int z, PathNode* parent, float g);
+    PathNode* find(int x, int y, int z) const;
+    void remember(PathNode* n);
+    void file(PathNode* n);
     void insertOpen(PathNode* n);
+    void reorderedInPlace(const PathNode* n);
     void addCandidate(PathNode* from, int x, int y, int z);
     void expand(PathNode* n);
     static void linkSuccessor(PathNode* from, PathNode* to);
 
+    static constexpr size_t kBlockNodes = 256;
+
     StepTest step_;
-    std::vector<std::unique_ptr<PathNode>> nodes_;
-    std::unordered_map<uint64_t, PathNode*> byCell_;
-    PathNode* openHead_ = nullptr;
+    // Nodes live in blocks that are reused from search to search.
+    std::vector<std::unique_ptr<PathNode[]>> blocks_;
+    size_t used_ = 0;
+    // Every node by its cell and height: open addressing, no node when empty.
+    struct Filed {
+        int x = 0, y = 0, z = 0;
+        PathNode* node = nullptr;
+    };
+    std::vector<Filed> byCell_;
+    // The open list from its tail to its head (the next node taken is the
+    // last), with each node's f beside it so that an insertion scans floats.
+    std::vector<PathNode*> open_;
+    std::vector<float> openF_;
+    std::vector<PathNode*> work_;
     int goalX_ = 0, goalY_ = 0, goalZ_ = 0;
     int expanded_ = 0;
 };

@@ -3,12 +3,14 @@
 // the full step check with diagonal slides, and the land height interpolation
 // used to draw mobiles on slopes.
 //
-// Land and statics come from the map; items and mobiles from the world store.
-// Static objects that the store may also hold (they have no serial) are not
-// counted twice: the map is the one source of scenery here.
+// Land and statics come from the map; items, mobiles and the parts of built
+// multis from the world store. Map statics that the store may also hold (they
+// have no serial) are not counted twice: the map is the one source of them here.
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "world/host.h"
 #include "world/sources.h"
@@ -24,19 +26,29 @@ enum class WalkKind : uint8_t { Living = 0, Ghost = 1, Everything = 2 };
 // The player walks as a ghost while its body is a ghost's.
 inline WalkKind walkKindFor(const world::CMobile& m) { return m.isGhost() ? WalkKind::Ghost : WalkKind::Living; }
 
+// Who takes a step: the walk kind, and the stepping mobile, which never stands
+// in its own way.
+struct Stepper {
+    Stepper(WalkKind kind = WalkKind::Living, const world::CWorldObject* self = nullptr) : kind(kind), self(self) {}
+    WalkKind kind;
+    const world::CWorldObject* self;
+};
+inline Stepper stepperFor(const world::CMobile& m) { return Stepper(walkKindFor(m), &m); }
+
 namespace SurfaceFlag {
 inline constexpr uint16_t Blocks = 1;
 inline constexpr uint16_t Stand = 2;  // can be stood on by its top
 inline constexpr uint16_t Stair = 4;  // can be stepped onto when its bottom is reachable
 }  // namespace SurfaceFlag
 
+// Statics are the map's; multi parts are the built multis' scenery in the store.
 enum class SurfaceOrigin : uint8_t { Land, Static, Item, Mobile, Ceiling };
 
 struct WalkSurface {
     uint16_t flags = 0;
     int16_t bottom = 0, top = 0, height = 0;
     SurfaceOrigin origin = SurfaceOrigin::Ceiling;
-    const world::CWorldObject* object = nullptr;  // items and mobiles
+    const world::CWorldObject* object = nullptr;  // what the store holds: items, mobiles, multi parts
 };
 
 // At most this many things on one cell are considered, plus the ceiling.
@@ -53,6 +65,15 @@ struct LandShape {
     int bottom() const;
     int top() const;
     int edgeHeight(int direction) const;
+};
+
+// The surfaces of one cell as a step uses them: in the order they were
+// collected (the limits of the cell stepped out of depend on it), and sorted
+// by bottom, then height, with the ceiling last (for the cell stepped into).
+struct CellSurfaces {
+    LandShape land;
+    std::span<const WalkSurface> collected;
+    std::span<const WalkSurface> sorted;
 };
 
 // Where a mobile is within its current step, for drawing it at the right height.
@@ -80,15 +101,23 @@ public:
 
     LandShape landShape(int x, int y) const;
     // The surfaces of cell (x, y), at most kMaxSurfaces; returns the count.
-    size_t collectSurfaces(int x, int y, WalkKind kind, SurfaceList& out) const;
+    size_t collectSurfaces(int x, int y, const Stepper& who, SurfaceList& out) const;
+    // The same, with the land shape it read.
+    size_t collectSurfaces(int x, int y, const Stepper& who, SurfaceList& out, LandShape& land) const;
+    // Sorts n collected surfaces into `out` for a step into their cell; returns n + 1.
+    static size_t sortForStep(std::span<const WalkSurface> collected, SurfaceList& out);
     // The lowest point and the reach for a step out of (x, y) at height z toward d.
-    void currentLimits(int x, int y, int z, int direction, WalkKind kind, int& floor, int& reach) const;
+    void currentLimits(int x, int y, int z, int direction, const Stepper& who, int& floor, int& reach) const;
+    static void currentLimits(const CellSurfaces& here, int z, int direction, int& floor, int& reach);
     // One step from (x, y) at height z into (nx, ny) moving toward d.
-    bool stepHeight(int x, int y, int z, int nx, int ny, int direction, WalkKind kind, int& newZ) const;
+    bool stepHeight(int x, int y, int z, int nx, int ny, int direction, const Stepper& who, int& newZ) const;
+    // The same step with the surfaces of both cells at hand.
+    bool stepHeight(const CellSurfaces& here, const CellSurfaces& there, int nx, int ny, int z, int direction,
+                    const Stepper& who, int& newZ) const;
     // The full rule for a step request from the predicted position. `facing`
     // is the direction of the newest queued request (or the player's facing);
     // `wrap` is true while the confirmed position lies in the main world.
-    StepResult checkStep(int x, int y, int z, int direction, int facing, WalkKind kind, bool wrap) const;
+    StepResult checkStep(int x, int y, int z, int direction, int facing, const Stepper& who, bool wrap) const;
     // Height at which a new client-side object lands on the cell.
     int heightAt(int x, int y) const;
     // The highest top not above z that a ghost can float on; -128 when none.
@@ -100,8 +129,9 @@ public:
     int drawingHeight(const MovingPose& pose);
 
 private:
+    // Every placed item, mobile and multi part on the cell.
     template <class F>
-    void forEachItem(int x, int y, F&& fn) const;
+    void forEachPlaced(int x, int y, F&& fn) const;
 
     const MapSource& map_;
     const TileInfoSource& tiles_;
@@ -109,6 +139,54 @@ private:
     world::WorldHost& host_;
     bool directionBoxShown_ = false;
     bool offsetBoxShown_ = false;
+};
+
+// The surfaces of every cell one path search touches, collected and sorted
+// once: the search tests eight steps a node and meets most cells many times.
+// The world must not change between begin() and the end of the search.
+class CStepCache {
+public:
+    explicit CStepCache(const CWalkability& walk) : walk_(walk) {}
+    // Forgets every cell. `wrap`: the cells are brought into the main world first.
+    void begin(const Stepper& who, bool wrap);
+    // CWalkability::stepHeight with the kept surfaces.
+    bool stepHeight(int x, int y, int z, int nx, int ny, int direction, int& newZ);
+
+private:
+    // Cells this far around the start are found directly; others by hashing.
+    static constexpr int kWindow = 128;
+
+    struct Cell {
+        int x = 0, y = 0;
+        LandShape land;
+        uint32_t first = 0;  // collected surfaces, then the sorted ones
+        uint32_t count = 0;  // collected; the sorted ones are one more
+    };
+    struct WindowSlot {
+        uint32_t stamp = 0;  // the search it was filled in
+        uint32_t index = 0;
+    };
+    struct OutsideSlot {
+        int x = 0, y = 0;
+        uint32_t index = 0;  // cell index + 1; 0 when empty
+    };
+    uint32_t cellIndex(int x, int y);
+    uint32_t addCell(int x, int y);
+    OutsideSlot* findOutside(int x, int y);
+    CellSurfaces view(uint32_t index) const;
+
+    const CWalkability& walk_;
+    Stepper who_;
+    bool wrap_ = false;
+    uint32_t lastHere_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<WalkSurface> surfaces_;
+    std::vector<WindowSlot> window_;
+    uint32_t stamp_ = 0;
+    int originX_ = 0, originY_ = 0;
+    std::vector<OutsideSlot> outside_;
+    size_t outsideCount_ = 0;
+    SurfaceList scratch_, sorted_;
 };
 
 // The arithmetic of GetZVal without the boxes; `ok` is false when the

@@ -44,6 +44,7 @@ private:
 class WalkerHost {
 public:
     virtual ~WalkerHost() = default;
+    // Steps may be sent: the player is in the world and the connection is open.
     virtual bool connected() { return true; }
     // The pointer in screen coordinates (the run decision looks at it).
     virtual void pointer(int& x, int& y) { x = 320, y = 240; }
@@ -156,9 +157,13 @@ public:
     int movesPerTile(const world::CMobile& m, bool run, bool falling, int drop);
 
 private:
+    // No step can be requested now (a resync, an action, a full queue, no connection).
+    bool stepsHeld();
     void resynchronise();
     void clearQueue();
     void animatePlayer();
+    // Moves the player to (x, y), given as seen from where it stands.
+    void movePlayer(int x, int y, int z);
     void updateMobiles();
     void idleAction(world::CMobile& m);
     void followPath(const std::vector<PathCell>& path);
@@ -174,6 +179,7 @@ private:
     const MoveSpeedSource& speeds_;
     WalkerHost& walkerHost_;
     world::WorldMessageState* messageState_ = nullptr;
+    CStepCache cells_;  // the surfaces of the cells the current search touched
     CPathFinder finder_;
 
     std::array<WalkStep, kMaxPending> steps_{};

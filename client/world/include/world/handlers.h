@@ -15,6 +15,11 @@
 
 namespace ks::world {
 
+// What one open sequence (0x7B) records at most; later requests are dropped.
+constexpr size_t kMaxSequenceRecords = 256;
+// Pins one map item keeps at most (0x56).
+constexpr size_t kMaxMapPins = 256;
+
 // State that the world messages keep beside the object store.
 struct WorldMessageState {
     uint16_t bounds[4] = {};  // the map area the server serves
@@ -95,6 +100,7 @@ private:
     bool addContainerEntry(Serial serial, Graphic graphic, uint8_t increment, uint16_t amount, uint16_t x,
                            uint16_t y, Serial containerSerial, Hue hue);
     void startAnimation(const AnimationRequest& a);
+    void record(const std::variant<SoundRequest, AnimationRequest>& request);
     EffectEnd effectEnd(Serial s, uint16_t x, uint16_t y, int8_t z);
 
     CWorld& world_;

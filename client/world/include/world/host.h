@@ -60,7 +60,9 @@ struct SoundRequest {
 struct AnimationRequest {
     Serial serial = 0;
     uint16_t action = 0, frameCount = 0, repeatCount = 0;
-    uint8_t reverse = 0, repeat = 0, delay = 0;
+    uint8_t reverse = 0;
+    uint8_t repeat = 0;  // at the end, run once more the other way (the return flag)
+    uint8_t delay = 0;
 };
 
 // The one status record of message 0x11.
@@ -123,6 +125,7 @@ public:
     virtual void buildMulti(CItem& item, uint16_t multiNumber) {}
     virtual void dragEffect(const DragEffect& e) {}
     virtual void graphicEffect(const GraphicEffect& e) {}
+    // A requested animation started on the mobile (its steps are the world's).
     virtual void startAnimation(CMobile& mobile, const AnimationRequest& a) {}
     virtual void weather(uint8_t type, uint8_t amount) {}
     virtual void playSound(const SoundRequest& s) {}

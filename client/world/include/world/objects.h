@@ -81,6 +81,8 @@ public:
     virtual bool isStackedPile(const TileInfoSource& tiles) const;
     bool isCoinGraphic() const { return graphic == 654 || graphic == 3821; }
 
+    // A static part of a built multi (on the world's multi-part list).
+    bool isMultiPart() const { return multiPartHook.linked; }
     bool keep() const { return (miscFlags & 1) != 0; }
     void setKeep(bool on) { miscFlags = on ? (miscFlags | 1) : (miscFlags & ~1); }
     bool unplaced() const { return location != Location::World && location != Location::Worn; }
@@ -181,12 +183,24 @@ struct StepQueue {
     int count = 0;
 };
 
+// A requested animation (message 0x6E, idle actions): while it runs the
+// mobile is drawn with its explicit action and frame. CAnimationSlots steps it.
 struct AnimationState {
     bool active = false;
+    uint16_t action = 0;
     int frame = 0;
-    uint16_t action = 0, frameCount = 0, repeatCount = 0;
-    bool reverse = false, repeat = false;
-    uint8_t delay = 0;
+    uint16_t frameCount = 0;
+    uint8_t delay = 0;            // frames to wait between steps, plus one
+    uint16_t tickCounter = 0;
+    bool reverse = false;
+    bool returnAfter = false;     // at the end, run once more the other way
+    uint16_t repeatCount = 0;     // 0: repeats without end
+    uint16_t repeatCounter = 0;
+    int slot = -1;                // its animation slot; -1: none, so it never advances
+    uint32_t startTime = 0;
+
+    // It runs and will come to an end by itself.
+    bool willEnd() const { return active && slot >= 0 && repeatCount != 0; }
 };
 
 // How far a mobile is through the step it is walking, for drawing it: the

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/animations.h"
 #include "world/host.h"
 #include "world/objects.h"
 #include "world/pool.h"
@@ -62,8 +63,11 @@ public:
     CWorld& operator=(const CWorld&) = delete;
 
     const TileInfoSource& tiles() const { return tiles_; }
+    // The terrain and its statics, which line of sight reads beside the placed objects.
+    void attachMap(const MapSource* map) { map_ = map; }
     WorldHost& host() { return host_; }
     MessageSink& sink() { return sink_; }
+    CAnimationSlots& animations() { return animations_; }
 
     CPlayer& player() { return *player_; }
     const CPlayer& player() const { return *player_; }
@@ -186,9 +190,11 @@ private:
     void sendUse(Serial s);
 
     const TileInfoSource& tiles_;
+    const MapSource* map_ = nullptr;
     WorldHost& host_;
     MessageSink& sink_;
 
+    CAnimationSlots animations_{host_};
     ObjectPool<CWorldObject, 512> staticPool_;
     ObjectPool<CItem, 64> itemPool_;
 
