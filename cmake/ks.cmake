@@ -17,12 +17,16 @@ function(ks_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# Every test runs through this: an empty working folder and temporary folders
+# of its own, and a failure when it leaves anything behind in them.
+set(KS_RUN_ISOLATED ${CMAKE_CURRENT_LIST_DIR}/../tests/run_isolated.sh)
+
 # ks_test(name SOURCES ... LIBS ... LABELS ...): a GoogleTest program run as one ctest test.
 function(ks_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${KS_RUN_ISOLATED} $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -54,6 +58,6 @@ function(ks_fuzz name)
   if(F_SEEDS)
     list(APPEND args ${F_SEEDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} ${args})
+  add_test(NAME ${name} COMMAND ${KS_RUN_ISOLATED} $<TARGET_FILE:${name}> ${args})
   set_tests_properties(${name} PROPERTIES LABELS "fuzz;${F_LABELS}" TIMEOUT 120)
 endfunction()

@@ -297,8 +297,10 @@ WriteSettingResult editSettingBytes(std::span<const uint8_t> file, std::string_v
     const KeyInfo* info = findKey(key);
     if (!info) return WriteSettingResult::UnknownKey;
     std::string stored = storableValue(*info, value);
-    // A space would cut a stored password when it is read back.
-    if (info->scrambled && stored.find(' ') != std::string::npos) return WriteSettingResult::SecretNotStorable;
+    // A space would cut a stored password when it is read back: the key is
+    // written empty instead, so that no older password stays behind.
+    bool notStorable = info->scrambled && stored.find(' ') != std::string::npos;
+    if (notStorable) stored.clear();
 
     std::optional<Line> found;
     forEachLine(file, [&](const Line& line) {
@@ -314,13 +316,13 @@ WriteSettingResult editSettingBytes(std::span<const uint8_t> file, std::string_v
         out.insert(out.end(), file.begin(), file.begin() + static_cast<ptrdiff_t>(found->start));
         append(out, newLine);
         out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(found->next), file.end());
-        return WriteSettingResult::Replaced;
+        return notStorable ? WriteSettingResult::SecretNotStorable : WriteSettingResult::Replaced;
     }
     out.assign(file.begin(), file.end());
     // Without this the new line would be glued to an unterminated last line.
     if (!out.empty() && !isLineEnd(out.back())) append(out, "\r\n");
     append(out, newLine);
-    return WriteSettingResult::Appended;
+    return notStorable ? WriteSettingResult::SecretNotStorable : WriteSettingResult::Appended;
 }
 
 WriteSettingResult writeSetting(const std::filesystem::path& installDir, std::string_view key,
@@ -335,7 +337,9 @@ WriteSettingResult writeSetting(const std::filesystem::path& installDir, std::st
     }
     std::vector<uint8_t> edited;
     WriteSettingResult result = editSettingBytes(bytes, key, value, edited);
-    if (result != WriteSettingResult::Replaced && result != WriteSettingResult::Appended) return result;
+    bool edit = result == WriteSettingResult::Replaced || result == WriteSettingResult::Appended ||
+                result == WriteSettingResult::SecretNotStorable;
+    if (!edit) return result;
     if (!plat::writeFileAtomically(path, edited, kUserSettingsFileMode)) return WriteSettingResult::WriteFailed;
     return result;
 }
@@ -345,8 +349,13 @@ WriteSettingResult writeSecretSetting(const std::filesystem::path& installDir, s
     const KeyInfo* info = findKey(key);
     if (!info || !info->scrambled) return WriteSettingResult::UnknownKey;
     std::string_view plain = plainPassword.substr(0, info->fieldChars);
-    if (!canStoreScrambled(plain, scrambleAmount)) return WriteSettingResult::SecretNotStorable;
-    return writeSetting(installDir, info->name, scrambleText(plain, scrambleAmount));
+    if (canStoreScrambled(plain, scrambleAmount))
+        return writeSetting(installDir, info->name, scrambleText(plain, scrambleAmount));
+    // The old password must not outlive the one that replaced it: it is forgotten.
+    WriteSettingResult cleared = writeSetting(installDir, info->name, "");
+    bool forgotten = cleared == WriteSettingResult::Replaced || cleared == WriteSettingResult::Appended ||
+                     cleared == WriteSettingResult::NoSettingsFile;
+    return forgotten ? WriteSettingResult::SecretNotStorable : cleared;
 }
 
 }  // namespace ks

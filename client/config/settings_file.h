@@ -58,7 +58,7 @@ enum class WriteSettingResult {
     Appended,           // the key was absent and was added at the end
     NoSettingsFile,     // "ks.cfg" does not exist: nothing is written
     UnknownKey,         // not a settings key: nothing is written
-    SecretNotStorable,  // a password that would not read back unchanged: nothing is written
+    SecretNotStorable,  // a password that would not read back unchanged: the key is written empty
     Unreadable,         // "ks.cfg" could not be read (see SettingsFileStatus::Unreadable)
     WriteFailed,        // the new file could not be written; the old one is intact
 };
@@ -68,7 +68,8 @@ enum class WriteSettingResult {
 // "Key=value" is appended; lines written end in CR LF and the key is spelled
 // as the settings know it. The value is stripped of control characters and
 // cut to its field size so that it stays one line. A password key whose value
-// contains a space is refused. out is set only for Replaced and Appended.
+// contains a space is set to an empty value instead (SecretNotStorable), so an
+// older password never stays. out is set for Replaced, Appended and SecretNotStorable.
 WriteSettingResult editSettingBytes(std::span<const uint8_t> file, std::string_view key, std::string_view value,
                                     std::vector<uint8_t>& out);
 
@@ -79,7 +80,9 @@ WriteSettingResult writeSetting(const std::filesystem::path& installDir, std::st
 
 // Stores a password key (Password, FilterPassword, AcctPassword) scrambled.
 // The password is cut to its field size; one with a character that is not
-// printable or that would be stored as a space is refused (SecretNotStorable).
+// printable or that would be stored as a space cannot be kept: the key is
+// written empty, so the old password is forgotten, and the result is
+// SecretNotStorable (or why even the empty value could not be written).
 // An empty password is stored as an empty value.
 WriteSettingResult writeSecretSetting(const std::filesystem::path& installDir, std::string_view key,
                                       std::string_view plainPassword, int scrambleAmount = kDefaultScrambleAmount);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "common/bytes.h"
+#include "platform/files.h"
 
 namespace ks {
 
@@ -119,11 +119,10 @@ AnimDataEntry parseAnimDataEntry(std::span<const uint8_t, kAnimDataEntrySize> by
 AnimDataTable::AnimDataTable() : entries_(kAnimDataBlockCount * 8), stamps_(kAnimDataBlockCount, 0) {}
 
 bool AnimDataTable::loadAnimData(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> file(size_t(kAnimDataBlockCount) * kAnimDataBlockSize, 0);
-    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    size_t got = static_cast<size_t>(in.gcount());
+    std::vector<uint8_t> file;
+    if (plat::readFileStart(path, size_t(kAnimDataBlockCount) * kAnimDataBlockSize, file) != plat::ReadFileStatus::Ok)
+        return false;
+    size_t got = file.size();
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         size_t block = size_t(i / 8) * kAnimDataBlockSize;
         if (i % 8 == 0 && block + 4 <= got) stamps_[i / 8] = ByteReader(&file[block], 4).i32le();
@@ -167,11 +166,9 @@ bool AnimDataTable::replaceAnimDataBlock(const std::string& path, uint32_t block
 }
 
 bool AnimInfo::loadAnimInfo(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    uint8_t bytes[2 * kBodies];
-    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    size_t got = static_cast<size_t>(in.gcount());
+    std::vector<uint8_t> bytes;
+    if (plat::readFileStart(path, 2 * kBodies, bytes) != plat::ReadFileStatus::Ok) return false;
+    size_t got = bytes.size();
     for (uint32_t b = 0; b < kBodies && 2 * b + 1 < got; ++b) {
         walk_[b] = static_cast<int8_t>(bytes[2 * b]);
         run_[b] = static_cast<int8_t>(bytes[2 * b + 1]);

@@ -131,6 +131,11 @@ public:
     // objects advances once per tick.
     std::optional<int8_t> step(uint32_t g);
 
+    // Replace one entry (tests, the inspector).
+    void setEntry(uint32_t g, const AnimDataEntry& e) {
+        if (g < entries_.size()) entries_[g] = e;
+    }
+
     // A server's replacement of block k (0 to 2047): memory and the file.
     bool replaceAnimDataBlock(const std::string& path, uint32_t block, int32_t stamp,
                               std::span<const uint8_t, 8 * kAnimDataEntrySize> entries);

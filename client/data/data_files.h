@@ -28,6 +28,9 @@ enum DataFileId : int {
 };
 constexpr int kDataFileCount = 17;
 
+// Permission bits of the data files the client writes whole (hues.kdt, regions.kdt).
+constexpr unsigned kDataFileMode = 0644;
+
 struct DataFileInfo {
     DataFileId id;
     const char* fileName;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "platform/files.h"
 
 namespace ks {
 
@@ -47,8 +48,9 @@ void storeIndexRecord(uint8_t* p, const IndexRecord& rec) {
         for (int b = 0; b < 4; ++b) p[4 * f + b] = static_cast<uint8_t>(static_cast<uint32_t>(fields[f]) >> (8 * b));
 }
 
+// A folder, pipe or device counts as missing, and the test never waits on one.
 bool canOpenForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = plat::openRegularFile(path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -159,7 +161,7 @@ bool DataStore::mapFile(DataFileId file, std::vector<DataMessage>* messages) {
     files_[file].close();
     const std::string& p = paths_[file];
     if (p.empty()) return false;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = plat::openRegularFile(p);
     if (fd < 0) {
         int err = errno;
         if (messages) messages->push_back({mapOpenFailedText(p, err), "MMF Error", false});

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common/bytes.h"
 #include "data/colour.h"
+#include "data/data_files.h"
+#include "platform/files.h"
 
 namespace ks {
 
@@ -63,34 +62,23 @@ void HueTable::setBlank() {
 }
 
 bool HueTable::loadHueFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in && std::filesystem::exists(path, ec)) {
-        // There but unreadable: never replaced by a blank file.
+    std::vector<uint8_t> file;
+    switch (plat::readFileStart(path, kHueFileSize, file)) {
+    case plat::ReadFileStatus::Ok: break;
+    case plat::ReadFileStatus::Missing: {
+        setBlank();
+        std::vector<uint8_t> blank(kHueFileSize, 0);
+        for (uint32_t i = 0; i < kHueCount; ++i)
+            storeHueEntry(entries_[i], std::span<uint8_t, kHueEntrySize>(
+                                           &blank[(i / 8) * kHueBlockSize + 4 + (i % 8) * kHueEntrySize], kHueEntrySize));
+        return plat::writeFileAtomically(path, blank, kDataFileMode);
+    }
+    default:
+        // There but unreadable, or not a file at all: never replaced by a blank file.
         setBlank();
         return false;
     }
-    if (!in) {
-        setBlank();
-        // Make the blank file, written aside and moved into place.
-        std::vector<uint8_t> file(kHueFileSize, 0);
-        for (uint32_t i = 0; i < kHueCount; ++i)
-            storeHueEntry(entries_[i], std::span<uint8_t, kHueEntrySize>(&file[(i / 8) * kHueBlockSize + 4 + (i % 8) * kHueEntrySize],
-                                                                          kHueEntrySize));
-        std::string temp = path + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out) return false;
-            out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-            if (!out) return false;
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, path, ec);
-        return !ec;
-    }
-    std::vector<uint8_t> file(kHueFileSize, 0);
-    in.read(reinterpret_cast<char*>(file.data()), kHueFileSize);
-    size_t got = static_cast<size_t>(in.gcount());
+    size_t got = file.size();
     for (uint32_t i = 0; i < kHueCount; ++i) {
         size_t block = size_t(i / 8) * kHueBlockSize;
         if (i % 8 == 0 && block + 4 <= got) stamps_[i / 8] = static_cast<int32_t>(ByteReader(&file[block], 4).u32le());
@@ -135,10 +123,9 @@ bool parseColourLine(const std::string& line, int& r, int& g, int& b) {
 }  // namespace
 
 bool HueTable::applyTextFile(const std::string& path, uint32_t firstEntry, TextKind kind, std::string_view label) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    applyText(text, firstEntry, kind, label);
+    std::vector<uint8_t> bytes;
+    if (plat::readFileStart(path, kMaxHueTextBytes, bytes) != plat::ReadFileStatus::Ok) return false;
+    applyText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), firstEntry, kind, label);
     return true;
 }
 

@@ -27,6 +27,8 @@ constexpr uint32_t kHueEntrySize = 88;
 constexpr uint32_t kHueBlockSize = 4 + 8 * kHueEntrySize;  // 708
 constexpr uint32_t kHueFileSize = kHueBlockCount * kHueBlockSize;
 constexpr size_t kMaxHueGroups = 256;
+// A hue text file is read up to this size; a real one is a few kilobytes.
+constexpr size_t kMaxHueTextBytes = 1u << 20;
 
 HueEntry parseHueEntry(std::span<const uint8_t, kHueEntrySize> bytes);
 void storeHueEntry(const HueEntry& e, std::span<uint8_t, kHueEntrySize> bytes);
@@ -40,9 +42,10 @@ public:
 
     // "hues.kdt" then the fourteen hue text files, all in installDir.
     void loadHues(const std::string& installDir);
-    // Reads "hues.kdt"; when it does not exist it is created blank. Returns
-    // false when it could be neither read nor created (the table is blank);
-    // a file that exists but cannot be read is left as it is.
+    // Reads "hues.kdt"; when it does not exist it is created blank (written
+    // aside and renamed into place). Returns false when it could be neither
+    // read nor created (the table is blank); something that exists but cannot
+    // be read as a file (unreadable, a folder, pipe or device) is left as it is.
     bool loadHueFile(const std::string& path);
     // Applies one hue text file; skin and hair files also record groups.
     enum class TextKind { Skin, Hair, Named };

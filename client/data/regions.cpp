@@ -1,11 +1,10 @@
 #include "data/regions.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common/bytes.h"
+#include "data/data_files.h"
+#include "platform/files.h"
 
 namespace ks {
 
@@ -73,13 +72,13 @@ void RegionTable::parse(std::span<const uint8_t> file) {
 }
 
 bool RegionTable::loadRegions(const std::string& path, std::string* diagnostic) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    // Anything that is not a readable file counts as no file.
+    if (plat::readFileStart(path, kMaxRegionFileBytes, bytes) != plat::ReadFileStatus::Ok) {
         clear();
         if (diagnostic) *diagnostic = "There is no regions.kdt file.\n";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     parse(bytes);
     return true;
 }
@@ -120,26 +119,9 @@ std::vector<uint8_t> RegionTable::serialize() const {
 }
 
 bool RegionTable::saveRegions(const std::string& path, std::string* diagnostic) const {
-    std::vector<uint8_t> bytes = serialize();
-    std::string temp = path + ".tmp";
-    bool ok;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out);
-        if (ok) {
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        if (diagnostic) *diagnostic = "Can not open regions.kdt file for writing.\n";
-        return false;
-    }
-    return true;
+    if (plat::writeFileAtomically(path, serialize(), kDataFileMode)) return true;
+    if (diagnostic) *diagnostic = "Can not open regions.kdt file for writing.\n";
+    return false;
 }
 
 }  // namespace ks

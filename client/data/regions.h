@@ -34,6 +34,8 @@ constexpr uint16_t kRegionHeaderNew = 64207;
 constexpr size_t kRegionRecordPlain = 58;
 constexpr size_t kRegionRecordOld = 105;
 constexpr size_t kRegionRecordNew = 107;
+// The largest file the table can come from: a header and 8192 records.
+constexpr size_t kMaxRegionFileBytes = 2 + kRegionSlots * kRegionRecordNew;
 
 class RegionTable {
 public:
@@ -56,7 +58,8 @@ public:
     bool replaceRegion(const std::string& path, uint32_t slot, const RegionRecord& record, int32_t stamp,
                        std::string* diagnostic = nullptr);
     // Writes the header 64207 and every occupied slot in ascending order in
-    // the 107-byte layout, beside the file and then moved into place.
+    // the 107-byte layout, through the atomic writer (a failure leaves the old
+    // file as it was and nothing beside it).
     bool saveRegions(const std::string& path, std::string* diagnostic = nullptr) const;
     std::vector<uint8_t> serialize() const;
 

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "common/bytes.h"
+#include "platform/files.h"
 
 namespace ks {
 
@@ -86,12 +85,9 @@ void storeStaticTile(const StaticTileData& t, std::span<uint8_t, kStaticTileEntr
 TileDataTables::TileDataTables() : land_(kTileGraphicCount), statics_(kTileGraphicCount) {}
 
 bool TileDataTables::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     std::vector<uint8_t> file;
-    file.resize(kTileDataFileSize);
-    in.read(reinterpret_cast<char*>(file.data()), kTileDataFileSize);
-    size_t got = static_cast<size_t>(in.gcount());
+    if (plat::readFileStart(path, kTileDataFileSize, file) != plat::ReadFileStatus::Ok) return false;
+    size_t got = file.size();
     // Only whole entries that the file holds are taken; the rest stay zero.
     for (uint32_t k = 0; k < kTileBlocksPerSection; ++k) {
         size_t block = size_t(k) * kLandTileBlockSize;

@@ -174,11 +174,17 @@ void ClientApp::updateSystemCursor() {
     int x = 0, y = 0;
     window_->mousePosition(x, y);
     bool inside = x >= 0 && y >= 0 && x < plat::kClientWidth && y < plat::kClientHeight;
-    bool show = !cursorEnabled_ || !inside || !window_->hasFocus();
+    // Until the client draws a cursor of its own the system one stays.
+    bool show = !cursorEnabled_ || !softwareCursor_ || !inside || !window_->hasFocus();
     if (systemCursorShown_ != show) {
         window_->showSystemCursor(show);
         systemCursorShown_ = show;
     }
+}
+
+void ClientApp::setSoftwareCursor(bool exists) {
+    softwareCursor_ = exists;
+    updateSystemCursor();
 }
 
 void ClientApp::handleEvent(const plat::Event& e) {

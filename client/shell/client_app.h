@@ -81,6 +81,9 @@ public:
     WorldUpdateSteps& worldSteps() { return steps_; }
     // Key takers in routing order: macros, the focused window, the speech line.
     void addInputTaker(InputTaker* t) { takers_.push_back(t); }
+    // The software cursor (drawn by the display) exists: only then is the
+    // system cursor hidden over the game area.
+    void setSoftwareCursor(bool exists);
     std::function<void()> cursorTick;       // runs on the timer thread every 25 ms
     std::function<void()> soundUpdate;      // after every message and every pass
     std::function<void(const plat::Event&)> mouseEvent;  // the cursor and the windows
@@ -134,6 +137,7 @@ private:
     int exitCode_ = 0;
     bool lastCtrl_ = false;
     bool cursorEnabled_ = false;
+    bool softwareCursor_ = false;
     std::optional<bool> systemCursorShown_;
     uint32_t createdAt_ = 0;
     bool firstFramePresented_ = false;

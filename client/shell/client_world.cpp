@@ -6,6 +6,7 @@
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "world/animated_statics.h"
 
 namespace ks {
 
@@ -20,7 +21,10 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
 
     WorldUpdateSteps& steps = app.worldSteps();
     steps.autoWalk = [this] { walker_->autoWalk(); };
-    steps.movement = [this] { walker_->tick(); };
+    steps.movement = [this, &animData = data.animData] {
+        walker_->tick();
+        world::tickAnimatedStatics(*world_, animData);
+    };
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
     steps.animations = [this] { world_->animations().tick(); };
 }

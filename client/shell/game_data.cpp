@@ -1,5 +1,7 @@
 #include "shell/game_data.h"
 
+#include "platform/debug.h"
+
 namespace ks {
 
 bool GameData::open(const CGameState& state, plat::Dialogs& dialogs) {
@@ -12,7 +14,11 @@ bool GameData::open(const CGameState& state, plat::Dialogs& dialogs) {
     if (!opened) return false;
     tiles.load(state.installPath("tiledata.kdt"));
     hues.loadHues(state.installDir);
+    animData.loadAnimData(state.installPath("animdata.kdt"));
     animInfo.loadAnimInfo(state.installPath("animinfo.kdt"));
+    skills.loadSkills(store);
+    std::string diagnostic;
+    if (!regions.loadRegions(state.installPath("regions.kdt"), &diagnostic)) plat::debugOutput(diagnostic.c_str());
     map = std::make_unique<MapReader>(store);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game data the client reads at start-up: the seventeen mapped files and
-// the tables read whole (tile data, hues).
+// the tables read whole (tile data, hues, animation data and speeds, skills,
+// regions).
 
 #include <memory>
 
@@ -8,6 +9,8 @@
 #include "data/data_store.h"
 #include "data/hues.h"
 #include "data/map.h"
+#include "data/multi.h"
+#include "data/regions.h"
 #include "data/tile_data.h"
 #include "platform/dialogs.h"
 #include "shell/game_state.h"
@@ -23,7 +26,10 @@ public:
     DataStore store;
     TileDataTables tiles;
     HueTable hues;
+    AnimDataTable animData;
     AnimInfo animInfo;
+    SkillTable skills;
+    RegionTable regions;
     std::unique_ptr<MapReader> map;
 };
 

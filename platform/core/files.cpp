@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -56,18 +57,40 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-ReadFileStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out) {
+int openRegularFile(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+namespace {
+
+ReadFileStatus readRegular(const std::filesystem::path& path, size_t maxBytes, bool wholeFile,
+                           std::vector<uint8_t>& out) {
     out.clear();
-    // Non-blocking so that a named pipe put in place of the file cannot stall the open.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) return errno == ENOENT || errno == ENOTDIR ? ReadFileStatus::Missing : ReadFileStatus::Error;
+    errno = 0;
+    FileDescriptor fd(openRegularFile(path));
+    if (!fd.valid()) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadFileStatus::Missing;
+        return errno == EISDIR || errno == EINVAL ? ReadFileStatus::NotRegular : ReadFileStatus::Error;
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return ReadFileStatus::Error;
-    if (!S_ISREG(st.st_mode)) return ReadFileStatus::NotRegular;
-    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes) return ReadFileStatus::TooLarge;
+    if (wholeFile && (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes)) return ReadFileStatus::TooLarge;
 
-    // The size may change while reading; never take more than the limit.
-    out.resize(maxBytes + 1);
+    // The size may change while reading; never take more than the limit (one
+    // byte more for a whole file, to notice that it grew past it).
+    size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    out.resize(wholeFile ? maxBytes + 1 : std::min(maxBytes, size));
     size_t got = 0;
     while (got < out.size()) {
         ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
@@ -79,12 +102,22 @@ ReadFileStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes,
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    if (got > maxBytes) {
+    if (wholeFile && got > maxBytes) {
         out.clear();
         return ReadFileStatus::TooLarge;
     }
     out.resize(got);
     return ReadFileStatus::Ok;
+}
+
+}  // namespace
+
+ReadFileStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out) {
+    return readRegular(path, maxBytes, true, out);
+}
+
+ReadFileStatus readFileStart(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out) {
+    return readRegular(path, maxBytes, false, out);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {

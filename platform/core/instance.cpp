@@ -2,25 +2,67 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <set>
+
+#include "platform/debug.h"
 
 namespace plat {
 namespace {
 
-std::string markerPath(const std::string& name) {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    if (!dir || !*dir) dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
+// Owns one descriptor.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A folder only this user can reach: another user could otherwise plant or
+// hold our markers.
+bool isPrivateFolder(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// The folder of the markers, opened: $XDG_RUNTIME_DIR when it is private,
+// else "elvara-<uid>" in the temporary folder, made private and never
+// reached through a link. -1 when neither can be had.
+int openMarkerFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        Fd fd(::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() >= 0 && isPrivateFolder(fd.get())) return fd.release();
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/elvara-" + std::to_string(::geteuid());
+    ::mkdir(dir.c_str(), 0700);
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() >= 0 && isPrivateFolder(fd.get())) return fd.release();
+    return -1;
+}
+
+std::string markerLeaf(const std::string& name) {
     // Marker names are our own constants; keep only safe characters anyway.
     std::string safe;
     for (char c : name) safe += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    return std::string(dir) + "/elvara-" + safe + "-" + std::to_string(getuid()) + ".lock";
+    return "elvara-" + safe + ".lock";
 }
 
 class FileMarkers final : public InstanceMarkers {
@@ -29,25 +71,29 @@ public:
         for (auto& [name, fd] : held_) ::close(fd);
     }
     bool acquire(const std::string& name) override {
-        if (held_.count(name)) return true;
-        int fd = ::open(markerPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return false;
+        if (held_.count(name) || unmarked_.count(name)) return true;
+        Fd folder(openMarkerFolder());
+        if (folder.get() < 0) {
+            // Without a private folder no marker can be kept safely; the
+            // program still runs rather than refusing on a false alarm.
+            debugOutput("no private folder for the instance markers; not marking");
+            unmarked_.insert(name);
+            return true;
         }
-        held_[name] = fd;
+        Fd fd(::openat(folder.get(), markerLeaf(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() < 0 || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+        held_[name] = fd.release();
         return true;
     }
     bool held(const std::string& name) override {
         if (held_.count(name)) return true;
-        int fd = ::open(markerPath(name).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        bool taken = flock(fd, LOCK_SH | LOCK_NB) != 0;
-        ::close(fd);
-        return taken;
+        Fd folder(openMarkerFolder());
+        if (folder.get() < 0) return false;
+        Fd fd(::openat(folder.get(), markerLeaf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        return fd.get() >= 0 && flock(fd.get(), LOCK_SH | LOCK_NB) != 0;
     }
     void release(const std::string& name) override {
+        unmarked_.erase(name);
         auto it = held_.find(name);
         if (it == held_.end()) return;
         ::close(it->second);
@@ -56,6 +102,7 @@ public:
 
 private:
     std::map<std::string, int> held_;
+    std::set<std::string> unmarked_;  // acquired without a folder to mark in
 };
 
 class MemoryMarkers final : public InstanceMarkers {

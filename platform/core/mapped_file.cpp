@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "platform/files.h"
+
 namespace plat {
 
 MappedFile::~MappedFile() { close(); }
@@ -25,10 +27,10 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 bool MappedFile::open(const std::string& path) {
     close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0) return false;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }

@@ -53,7 +53,8 @@ const std::vector<EditCase>& editCases() {
         {"KeyBeyondLineLimitNotMatched", std::string(255, ' ') + "AcctID=old\n", "AcctID", "new",
          WriteSettingResult::Appended, std::string(255, ' ') + "AcctID=old\nAcctID=new\r\n"},
         {"UnknownKeyRefused", "Sound=on\r\n", "Colour", "red", WriteSettingResult::UnknownKey, ""},
-        {"PasswordWithSpaceRefused", "Sound=on\r\n", "Password", "a b", WriteSettingResult::SecretNotStorable, ""},
+        {"PasswordWithSpaceForgetsTheOldOne", "Password=old\r\nSound=on\r\n", "Password", "a b",
+         WriteSettingResult::SecretNotStorable, "Password=\r\nSound=on\r\n"},
     };
     return cases;
 }
@@ -64,7 +65,8 @@ TEST_P(EditTable, GivesExpectedBytes) {
     const EditCase& c = editCases()[GetParam()];
     std::vector<uint8_t> out;
     EXPECT_EQ(editSettingBytes(bytesOf(c.before), c.key, c.value, out), c.result) << c.name;
-    if (c.result == WriteSettingResult::Replaced || c.result == WriteSettingResult::Appended) {
+    if (c.result == WriteSettingResult::Replaced || c.result == WriteSettingResult::Appended ||
+        c.result == WriteSettingResult::SecretNotStorable) {
         EXPECT_EQ(textOf(out), c.after) << c.name;
     }
 }
@@ -161,13 +163,15 @@ TEST_F(WriteSettingFile, SecretRoundTripsThroughTheFile) {
     EXPECT_EQ(s.acctPassword, "Tr0ub4dor&3~ {x}");
 }
 
-TEST_F(WriteSettingFile, SecretThatWouldBeCutIsRefused) {
-    const std::string before = "AcctPassword=" + scrambleText("old") + "\r\n";
-    dir.write("ks.cfg", before);
+TEST_F(WriteSettingFile, SecretThatCannotBeStoredForgetsTheOldOne) {
+    const std::string before = "AcctPassword=" + scrambleText("old") + "\r\nSound=on\r\n";
     std::string spaceMaker(1, static_cast<char>(kFirstPrintable + kPrintableCount - kDefaultScrambleAmount));
-    EXPECT_EQ(writeSecretSetting(dir.path(), "AcctPassword", "ab" + spaceMaker + "cd"),
-              WriteSettingResult::SecretNotStorable);
-    EXPECT_EQ(writeSecretSetting(dir.path(), "AcctPassword", "tab\there"), WriteSettingResult::SecretNotStorable);
+    for (const std::string& password : {"ab" + spaceMaker + "cd", std::string("tab\there")}) {
+        dir.write("ks.cfg", before);
+        EXPECT_EQ(writeSecretSetting(dir.path(), "AcctPassword", password), WriteSettingResult::SecretNotStorable);
+        EXPECT_EQ(dir.read("ks.cfg"), "AcctPassword=\r\nSound=on\r\n");
+    }
+    dir.write("ks.cfg", before);
     EXPECT_EQ(writeSecretSetting(dir.path(), "AcctID", "plain"), WriteSettingResult::UnknownKey);
     EXPECT_EQ(dir.read("ks.cfg"), before);
 }

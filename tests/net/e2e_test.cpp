@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -21,11 +22,19 @@ using server::ServerOptions;
 
 constexpr uint32_t kLocal = 0x0A000207;  // not loopback: a relay to 127.0.0.1 opens a new connection
 
+fs::path stateDir() { return fs::temp_directory_path() / ("ks-net-e2e-" + std::to_string(::getpid())); }
+
+// A fresh character file in a folder of this program, removed when it ends.
 fs::path tempStateFile() {
-    fs::path dir = fs::temp_directory_path() / ("ks-net-e2e-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     static int n = 0;
-    return dir / ("characters-" + std::to_string(++n) + ".txt");
+    if (n == 0) {
+        fs::create_directories(stateDir());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(stateDir(), ec);
+        });
+    }
+    return stateDir() / ("characters-" + std::to_string(++n) + ".txt");
 }
 
 struct Entered {

@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <numeric>
 
 #include "platform/files.h"
@@ -48,7 +50,7 @@ TEST_F(InstallStoreTest, WritesReadsAndKeepsOtherLines) {
     EXPECT_EQ(store.read(plat::kInstallKey, "ExePath"), "/games/e2/client");
     EXPECT_EQ(store.read(plat::kInstallKey, "InstCDPath"), "/media/cd/");
     EXPECT_EQ(store.read("Other", "Keep"), "1");
-    EXPECT_EQ(slurp(file), "[Other]\nKeep=1\n[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\n"
+    EXPECT_EQ(slurp(file), "[Other]\nKeep=1\n\n[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\n"
                            "ExePath=/games/e2/client\nInstCDPath=/media/cd/\n");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -57,6 +59,67 @@ TEST_F(InstallStoreTest, WritesReadsAndKeepsOtherLines) {
     ASSERT_TRUE(store.remove(plat::kInstallKey, "ExePath"));
     ASSERT_TRUE(store.remove(plat::kInstallKey, "InstCDPath"));
     EXPECT_EQ(slurp(file), "[Other]\nKeep=1\n");
+}
+
+TEST(InstallStoreText, SetReadAndRemoveCases) {
+    const std::string key = plat::kInstallKey;
+    const std::string lowKey = "[software\\corvane worlds online\\elvara online\\1.0]";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string set;      // with ExePath set to /d/client
+        std::string removed;  // ExePath then removed again
+    };
+    const Case cases[] = {
+        {"empty store gets the section", "", "[" + key + "]\nExePath=/d/client\n", ""},
+        {"other sections are kept and the new one follows a blank line", "[Other]\nA=1\n",
+         "[Other]\nA=1\n\n[" + key + "]\nExePath=/d/client\n", "[Other]\nA=1\n"},
+        {"an existing value is replaced in place, names matched without case",
+         "[" + key + "]\nexepath=/old/client\nInstCDPath=/old/\n[Other]\nB=2\n",
+         "[" + key + "]\nExePath=/d/client\nInstCDPath=/old/\n[Other]\nB=2\n",
+         "[" + key + "]\nInstCDPath=/old/\n[Other]\nB=2\n"},
+        {"the section is matched without case and blanks around names are ignored",
+         lowKey + "\r\n  EXEPATH = /old\r\n", lowKey + "\nExePath=/d/client\n", ""},
+        {"a missing value is added after the section's last value",
+         "[" + key + "]\nInstCDPath=/old/\n; note\n[Other]\nExePath=keep\n",
+         "[" + key + "]\nInstCDPath=/old/\nExePath=/d/client\n; note\n[Other]\nExePath=keep\n",
+         "[" + key + "]\nInstCDPath=/old/\n; note\n[Other]\nExePath=keep\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string set = plat::setStoreValue(c.before, key, "ExePath", "/d/client");
+        EXPECT_EQ(set, c.set);
+        EXPECT_EQ(plat::storeValue(set, key, "exePATH"), "/d/client");
+        EXPECT_EQ(plat::removeStoreValue(set, key, "EXEPATH"), c.removed);
+    }
+}
+
+TEST_F(InstallStoreTest, ReadsNamesWithoutRegardToCase) {
+    fs::path file = dir / "installation";
+    std::ofstream(file) << "[Other]\nExePath=/wrong\n\n[software\\CORVANE worlds online\\Elvara Online\\1.0]\n"
+                           "exepath=/games/elvara/client\n";
+    plat::InstallStore store(file.string());
+    EXPECT_EQ(store.read(plat::kInstallKey, "ExePath"), "/games/elvara/client");
+    ASSERT_TRUE(store.write(plat::kInstallKey, "EXEPATH", "/games/two/client"));
+    EXPECT_EQ(slurp(file), "[Other]\nExePath=/wrong\n\n[software\\CORVANE worlds online\\Elvara Online\\1.0]\n"
+                           "EXEPATH=/games/two/client\n");
+}
+
+TEST_F(InstallStoreTest, AStoreThatCannotBeReadIsNeverReplaced) {
+    // Larger than any store the programs write: read as nothing, but kept.
+    fs::path big = dir / "big";
+    std::string text = "[" + std::string(plat::kInstallKey) + "]\nExePath=/x/client\n" + std::string(2 << 20, ';');
+    std::ofstream(big) << text;
+    fs::create_directory(dir / "folder");
+    for (const fs::path& p : {big, dir / "folder"}) {
+        SCOPED_TRACE(p.filename().string());
+        plat::InstallStore store(p.string());
+        EXPECT_FALSE(store.read(plat::kInstallKey, "ExePath"));
+        EXPECT_FALSE(store.write(plat::kInstallKey, "ExePath", "/y/client"));
+        EXPECT_FALSE(store.remove(plat::kInstallKey, "ExePath"));
+    }
+    EXPECT_EQ(slurp(big), text);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
 }
 
 TEST_F(InstallStoreTest, RefusesLineBreaksInValues) {
@@ -95,18 +158,111 @@ TEST_F(FilesTest, MappedFile) {
     EXPECT_FALSE(m.open(dir.string()));  // a folder is not a data file
 }
 
-TEST(MarkersTest, FileMarkersAreExclusivePerProcessHandle) {
-    setenv("XDG_RUNTIME_DIR", fs::temp_directory_path().c_str(), 1);
+// Sets the environment for the markers and puts it back afterwards.
+class MarkersTest : public TempDir {
+protected:
+    void SetUp() override {
+        TempDir::SetUp();
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"})
+            if (const char* v = std::getenv(name)) saved[name] = v;
+        fs::create_directory(dir / "runtime");
+        fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directory(dir / "tmp");
+        setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+        setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            auto it = saved.find(name);
+            if (it == saved.end())
+                unsetenv(name);
+            else
+                setenv(name, it->second.c_str(), 1);
+        }
+        TempDir::TearDown();
+    }
+    static size_t entries(const fs::path& p) {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(p), fs::directory_iterator{}));
+    }
+    fs::path ownFolder() const { return dir / "tmp" / ("elvara-" + std::to_string(::geteuid())); }
+    std::map<std::string, std::string> saved;
+};
+
+TEST_F(MarkersTest, FileMarkersAreExclusivePerProcessHandle) {
     auto a = plat::makeFileInstanceMarkers();
     auto b = plat::makeFileInstanceMarkers();
-    std::string name = "TestMarker" + std::to_string(::getpid());
-    EXPECT_FALSE(b->held(name));
-    ASSERT_TRUE(a->acquire(name));
-    EXPECT_TRUE(b->held(name));
-    EXPECT_FALSE(b->acquire(name));
-    a->release(name);
-    EXPECT_FALSE(b->held(name));
-    EXPECT_TRUE(b->acquire(name));
+    EXPECT_FALSE(b->held("TestMarker"));
+    ASSERT_TRUE(a->acquire("TestMarker"));
+    EXPECT_TRUE(b->held("TestMarker"));
+    EXPECT_FALSE(b->acquire("TestMarker"));
+    a->release("TestMarker");
+    EXPECT_FALSE(b->held("TestMarker"));
+    EXPECT_TRUE(b->acquire("TestMarker"));
+    EXPECT_EQ(entries(dir / "runtime"), 1u);
+    EXPECT_EQ(entries(dir / "tmp"), 0u);
+}
+
+TEST_F(MarkersTest, WithoutAPrivateRuntimeFolderTheyLiveInAFolderOfOurOwn) {
+    struct Case {
+        const char* name;
+        bool setRuntime;
+        fs::perms runtimePerms;
+    } cases[] = {
+        {"no runtime folder", false, fs::perms::owner_all},
+        {"a runtime folder others can enter", true, fs::perms::all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(dir / "runtime", c.runtimePerms, fs::perm_options::replace);
+        if (!c.setRuntime) unsetenv("XDG_RUNTIME_DIR");
+        auto a = plat::makeFileInstanceMarkers();
+        auto b = plat::makeFileInstanceMarkers();
+        ASSERT_TRUE(a->acquire("TestMarker"));
+        EXPECT_TRUE(b->held("TestMarker"));
+        EXPECT_EQ(entries(dir / "runtime"), 0u);
+        EXPECT_EQ(entries(dir / "tmp"), 1u);
+        EXPECT_TRUE(fs::is_regular_file(ownFolder() / "elvara-TestMarker.lock"));
+        EXPECT_EQ(fs::status(ownFolder()).permissions(), fs::perms::owner_all);
+        a->release("TestMarker");
+        fs::remove_all(ownFolder());
+    }
+}
+
+TEST_F(MarkersTest, NeverFollowLinksNorUseAFolderOthersCanReach) {
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::create_directory(dir / "elsewhere");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"our folder is a link", [&] { fs::create_directory_symlink(dir / "elsewhere", ownFolder()); }},
+        {"our folder is open to others",
+         [&] {
+             fs::create_directory(ownFolder());
+             fs::permissions(ownFolder(), fs::perms::all, fs::perm_options::replace);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        // Nothing can be marked safely: the program is not held back, and no file is made.
+        auto a = plat::makeFileInstanceMarkers();
+        EXPECT_TRUE(a->acquire("TestMarker"));
+        EXPECT_FALSE(plat::makeFileInstanceMarkers()->held("TestMarker"));
+        EXPECT_EQ(entries(dir / "elsewhere"), 0u);
+        if (!fs::is_symlink(ownFolder())) {
+            EXPECT_EQ(entries(ownFolder()), 0u);
+        }
+        fs::remove(ownFolder());
+    }
+
+    // A marker that is a link is refused, and what it points at stays untouched.
+    fs::create_directory(ownFolder());
+    fs::permissions(ownFolder(), fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(dir / "elsewhere" / "victim") << "keep";
+    fs::create_symlink(dir / "elsewhere" / "victim", ownFolder() / "elvara-TestMarker.lock");
+    EXPECT_FALSE(plat::makeFileInstanceMarkers()->acquire("TestMarker"));
+    EXPECT_EQ(slurp(dir / "elsewhere" / "victim"), "keep");
 }
 
 TEST(HeadlessWindowTest, PresentUndoesTheRing) {

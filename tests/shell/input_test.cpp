@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include <tuple>
+
 #include "platform/keys.h"
 
 namespace ks::test {
@@ -127,9 +129,23 @@ TEST_F(InputTest, FullScreenSettingSwitchesAtStart) {
     EXPECT_TRUE(window().fullScreen());
 }
 
+TEST_F(InputTest, SystemCursorStaysUntilTheSoftwareCursorExists) {
+    install();
+    startOrFail();
+    for (auto [x, y, focus] : {std::tuple{320, 240, true}, {700, 240, true}, {320, 240, false}, {0, 0, true}}) {
+        window().setMouse(x, y);
+        window().setFocus(focus);
+        app->handleEvent({.type = T::MouseMove, .x = x, .y = y});
+        EXPECT_TRUE(window().cursorShown()) << x << "," << y << " focus " << focus;
+    }
+    app->setSoftwareCursor(true);
+    EXPECT_FALSE(window().cursorShown());
+}
+
 TEST_F(InputTest, SystemCursorOnlyOutsideOrUnfocused) {
     install();
     startOrFail();
+    app->setSoftwareCursor(true);
     struct Case {
         int x, y;
         bool focus, shown;

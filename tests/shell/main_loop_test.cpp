@@ -175,7 +175,8 @@ TEST(CursorThreadTest, StoppingNeverDeadlocksWithThePresentLock) {
     plat::HeadlessBackend real(plat::HeadlessBackend::ClockKind::Real);
     CGameState state;
     state.settings.showIntroAnim = false;
-    state.settings.cdRomDataPath = sharedData().string();
+    // A full installation: nothing is looked up (or made) in the working folder.
+    state.installDir = sharedData().string() + "/";
     ClientApp app(real, state);
     std::atomic<int> ticks{0};
     app.cursorTick = [&] {

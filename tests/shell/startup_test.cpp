@@ -1,5 +1,11 @@
 #include "shell_fixture.h"
 
+#include <algorithm>
+#include <set>
+
+#include "platform/debug.h"
+#include "worldbuilder/tile_ids.h"
+
 namespace ks::test {
 namespace {
 
@@ -133,6 +139,50 @@ TEST_F(StartupTest, MissingIntroIsSkippedSilently) {
     startOrFail();
     EXPECT_EQ(backend.clock().ticks(), before);
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(StartupTest, LoadsAnimationDataSkillsAndRegions) {
+    install();
+    for (const char* name : {"animdata.kdt", "regions.kdt"})
+        std::filesystem::copy_file(sharedData() / name, installDir / name);
+    plat::DebugCapture debug;
+    startOrFail();
+    const GameData& data = app->data();
+    EXPECT_EQ(data.animData.entry(wb::tiles::kCampfire).frameCount, wb::tiles::kCampfireFrames);
+    EXPECT_EQ(data.skills.skill(0).name, "Brewing");
+    EXPECT_EQ(data.skills.skill(49).name, "Herbalism");
+    ASSERT_NE(data.regions.slot(0), nullptr);
+    EXPECT_EQ(data.regions.slot(0)->nameView(), "Brightwater");
+    for (const std::string& text : debug.texts()) EXPECT_EQ(text.find("regions.kdt"), std::string::npos) << text;
+}
+
+TEST_F(StartupTest, MissingRegionsFileIsReportedAndLeavesAnEmptyTable) {
+    install();
+    plat::DebugCapture debug;
+    startOrFail();
+    EXPECT_EQ(app->data().regions.count(), 0u);
+    auto texts = debug.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "There is no regions.kdt file.\n"), texts.end());
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(StartupTest, AnimatedSceneryStepsOnTheWorldTick) {
+    install();
+    std::filesystem::copy_file(sharedData() / "animdata.kdt", installDir / "animdata.kdt");
+    std::filesystem::copy_file(sharedData() / "tiledata.kdt", installDir / "tiledata.kdt");
+    startOrFail();
+    world::CWorld& w = app->world().world();
+    w.place(w.player(), 100, 100, 0);
+    world::CItem* fire = w.createItem(0x40000010, wb::tiles::kCampfire, 0);
+    ASSERT_NE(fire, nullptr);
+    w.place(*fire, 101, 100, 0);
+    ASSERT_EQ(w.animatedList().size(), 1u);
+    std::set<int> shown;
+    for (int tick = 0; tick < 20; ++tick) {
+        runFor(ClientApp::kWorldUpdateInterval + 1);
+        shown.insert(fire->increment);
+    }
+    EXPECT_EQ(shown.size(), size_t(wb::tiles::kCampfireFrames));
 }
 
 }  // namespace

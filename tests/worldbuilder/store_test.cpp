@@ -1,4 +1,4 @@
-// The installation store, atomic file writes and the command line.
+// Recording the installation in the store, atomic file writes and the command line.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/install_store.h"
 #include "test_util.h"
 #include "worldbuilder/builder.h"
 #include "worldbuilder/install_store.h"
@@ -16,28 +17,7 @@ using namespace ks::wb;
 
 namespace {
 
-const std::string kKey = kInstallKey;
-
-TEST(StoreText, SetValueCases) {
-    struct Case {
-        const char* name;
-        std::string before;
-        std::string after;
-    };
-    const Case cases[] = {
-        {"empty store gets the section", "", "[" + kKey + "]\nExePath=/d/client\n"},
-        {"other sections are kept and the new one follows a blank line",
-         "[Other]\nA=1\n", "[Other]\nA=1\n\n[" + kKey + "]\nExePath=/d/client\n"},
-        {"an existing value is replaced in place, names matched without case",
-         "[" + kKey + "]\nexepath=/old/client\nInstCDPath=/old/\n[Other]\nB=2\n",
-         "[" + kKey + "]\nExePath=/d/client\nInstCDPath=/old/\n[Other]\nB=2\n"},
-        {"a missing value is added after the section's last value",
-         "[" + kKey + "]\nInstCDPath=/old/\n; note\n[Other]\nExePath=keep\n",
-         "[" + kKey + "]\nInstCDPath=/old/\nExePath=/d/client\n; note\n[Other]\nExePath=keep\n"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(setStoreValue(c.before, kKey, "ExePath", "/d/client"), c.after) << c.name;
-}
+const std::string kKey = plat::kInstallKey;
 
 TEST(StoreFile, UpdateKeepsOtherContentAndIsPrivate) {
     std::string dir = wbtest::makeTempDir("store");

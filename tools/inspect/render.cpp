@@ -4,6 +4,8 @@
 #include <climits>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace ks::inspect {
 
 bool Installation::open(const std::string& dir, std::vector<DataMessage>& messages) {
@@ -11,10 +13,7 @@ bool Installation::open(const std::string& dir, std::vector<DataMessage>& messag
     tiles_.load(joinDataPath(dir, "tiledata.kdt"));
     // Read the hue file only when it exists: the inspector creates nothing.
     std::string hues = joinDataPath(dir, "hues.kdt");
-    if (FILE* f = std::fopen(hues.c_str(), "rb")) {
-        std::fclose(f);
-        hues_.loadHueFile(hues);
-    }
+    if (plat::fileExists(hues)) hues_.loadHueFile(hues);
     return true;
 }
 

@@ -19,8 +19,17 @@ enum class ReadFileStatus {
     Error,       // could not be opened or read
 };
 
+// Opens a regular file for reading and returns its descriptor, or -1. The
+// open never waits (a named pipe put in the file's place cannot stall it); a
+// folder is refused with errno EISDIR, a pipe, device or socket with EINVAL.
+int openRegularFile(const std::filesystem::path& path);
+
 // Reads the whole of a regular file of at most maxBytes bytes into out.
 ReadFileStatus readSmallFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out);
+
+// Reads at most maxBytes from the start of a regular file into out; a longer
+// file is not an error (fixed-layout tables ignore what follows them).
+ReadFileStatus readFileStart(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Replaces path with bytes: a temporary file in the same directory is written,
 // given mode, flushed to disk and renamed over path. On failure the old file

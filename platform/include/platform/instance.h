@@ -17,8 +17,11 @@ public:
     virtual void release(const std::string& name) = 0;
 };
 
-// Lock files under $XDG_RUNTIME_DIR (or the temporary directory); the kernel
-// releases them when a process dies.
+// Lock files in a folder only this user can reach: $XDG_RUNTIME_DIR, else
+// "elvara-<uid>" in $TMPDIR (or /tmp), made with mode 0700; neither the folder
+// nor a marker is ever reached through a link, and no shared folder is used.
+// The kernel releases a marker when its process dies. When no private folder
+// can be had, nothing is marked: acquire succeeds and held answers false.
 std::unique_ptr<InstanceMarkers> makeFileInstanceMarkers();
 // In-process markers for tests.
 std::unique_ptr<InstanceMarkers> makeMemoryInstanceMarkers();

@@ -17,7 +17,8 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Maps the file read-only for random access. An empty file opens with size 0.
+    // Maps the file read-only for random access. An empty file opens with size 0;
+    // anything but a regular file is refused without waiting (errno tells why).
     bool open(const std::string& path);
     void close();
 
