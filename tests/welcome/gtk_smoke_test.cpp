@@ -82,25 +82,31 @@ void click(GtkWidget* window, const char* label) {
     gtk_button_clicked(GTK_BUTTON(b));
 }
 
-// Double-clicks the row of a list that shows this text.
+// Double-clicks the row of a list or tree that shows this text.
 void activateRow(GtkWidget* window, const std::string& text) {
+    struct Search {
+        std::string text;
+        GtkTreePath* found = nullptr;
+    } search{text};
     GtkTreeView* view = GTK_TREE_VIEW(findWidget(window, GTK_TYPE_TREE_VIEW));
-    GtkTreeModel* model = gtk_tree_view_get_model(view);
-    GtkTreeIter it;
-    for (bool more = gtk_tree_model_get_iter_first(model, &it); more; more = gtk_tree_model_iter_next(model, &it))
-        for (int column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
-            if (gtk_tree_model_get_column_type(model, column) != G_TYPE_STRING) continue;
-            gchar* value = nullptr;
-            gtk_tree_model_get(model, &it, column, &value, -1);
-            bool match = value && text == value;
-            g_free(value);
-            if (!match) continue;
-            GtkTreePath* path = gtk_tree_model_get_path(model, &it);
-            gtk_tree_view_row_activated(view, path, gtk_tree_view_get_column(view, 0));
-            gtk_tree_path_free(path);
-            return;
-        }
-    ADD_FAILURE() << "no row shows " << text;
+    gtk_tree_model_foreach(
+        gtk_tree_view_get_model(view),
+        [](GtkTreeModel* model, GtkTreePath* path, GtkTreeIter* it, gpointer data) -> gboolean {
+            auto& s = *static_cast<Search*>(data);
+            for (int column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
+                if (gtk_tree_model_get_column_type(model, column) != G_TYPE_STRING) continue;
+                gchar* value = nullptr;
+                gtk_tree_model_get(model, it, column, &value, -1);
+                bool match = value && s.text == value;
+                g_free(value);
+                if (match) s.found = gtk_tree_path_copy(path);
+            }
+            return s.found != nullptr;
+        },
+        &search);
+    ASSERT_TRUE(search.found) << "no row shows " << text;
+    gtk_tree_view_row_activated(view, search.found, gtk_tree_view_get_column(view, 0));
+    gtk_tree_path_free(search.found);
 }
 
 // Plays a player's actions in order, each once the window with its title is

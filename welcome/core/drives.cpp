@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "core/paths.h"
 #include "platform/files.h"
 
 namespace ks::welcome {
@@ -169,8 +170,10 @@ std::vector<Drive> systemDrives() {
     std::vector<Drive> drives;
     const char* home = std::getenv("HOME");
     struct stat st {};
-    if (home && home[0] == '/' && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode))
-        drives.push_back({driveTitle("home", home), home, DriveKind::Home});
+    if (home && home[0] == '/' && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::filesystem::path folder = normalFolder(home);
+        drives.push_back({driveTitle("home", folder), folder, DriveKind::Home});
+    }
     std::vector<uint8_t> bytes;
     std::vector<Drive> mounted;
     if (plat::readSmallFile("/proc/self/mounts", kMaxMountTableBytes, bytes) == plat::ReadFileStatus::Ok)

@@ -9,9 +9,10 @@ namespace ks::welcome::gtk {
 namespace {
 
 enum Response { kNext = 1, kBack };
-// Columns of the folder list; a row's place is an open folder (-1 - its
-// index), a subfolder (its index) or the "no directories found" line.
-enum FolderColumn { kFolderIcon, kFolderName, kFolderIndent, kFolderPlace };
+// Columns of the folder list, a tree from the drive's root down to the
+// current folder and its subfolders; a row's place is an open folder (-1 -
+// its index), a subfolder (its index) or the "no directories found" line.
+enum FolderColumn { kFolderIcon, kFolderName, kFolderPlace };
 constexpr int kNoFolders = INT_MIN;
 enum DriveColumn { kDriveIcon, kDriveTitle };
 
@@ -29,7 +30,8 @@ const char* iconFor(DriveKind kind) {
 struct Widgets {
     DirectoryChooser* chooser;
     GtkWidget* entry;
-    GtkListStore* folders;
+    GtkTreeStore* folders;
+    GtkWidget* folderView;
     GtkWidget* drives;
     gulong driveChanged = 0;
 };
@@ -43,21 +45,30 @@ std::string nameOf(const std::filesystem::path& folder) {
 void refresh(Widgets& w) {
     const DirectoryChooser& c = *w.chooser;
     gtk_entry_set_text(GTK_ENTRY(w.entry), c.pathBox().c_str());
-    gtk_list_store_clear(w.folders);
-    GtkTreeIter it;
+    gtk_tree_store_clear(w.folders);
+    GtkTreeIter current, it;
     const auto& open = c.openFolders();
     for (size_t i = 0; i < open.size(); ++i) {
         std::string name = i == 0 ? open[i].string() : nameOf(open[i]);
-        gtk_list_store_insert_with_values(w.folders, &it, -1, kFolderIcon, "folder-open", kFolderName, name.c_str(),
-                                          kFolderIndent, gint(12 * i), kFolderPlace, -1 - gint(i), -1);
+        gtk_tree_store_insert_with_values(w.folders, &it, i == 0 ? nullptr : &current, -1, kFolderIcon, "folder-open",
+                                          kFolderName, name.c_str(), kFolderPlace, -1 - gint(i), -1);
+        current = it;
     }
-    const gint inner = gint(12 * open.size());
+    GtkTreeIter* parent = open.empty() ? nullptr : &current;
     for (size_t i = 0; i < c.subfolders().size(); ++i)
-        gtk_list_store_insert_with_values(w.folders, &it, -1, kFolderIcon, "folder", kFolderName, c.subfolders()[i].c_str(),
-                                          kFolderIndent, inner, kFolderPlace, gint(i), -1);
+        gtk_tree_store_insert_with_values(w.folders, &it, parent, -1, kFolderIcon, "folder", kFolderName,
+                                          c.subfolders()[i].c_str(), kFolderPlace, gint(i), -1);
     if (c.subfolders().empty())
-        gtk_list_store_insert_with_values(w.folders, &it, -1, kFolderIcon, nullptr, kFolderName, "no directories found",
-                                          kFolderIndent, inner, kFolderPlace, kNoFolders, -1);
+        gtk_tree_store_insert_with_values(w.folders, &it, parent, -1, kFolderIcon, nullptr, kFolderName,
+                                          "no directories found", kFolderPlace, kNoFolders, -1);
+    gtk_tree_view_expand_all(GTK_TREE_VIEW(w.folderView));
+    if (parent) {
+        // The current folder is the one marked and in sight.
+        GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(w.folders), parent);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(w.folderView), path, nullptr, FALSE);
+        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(w.folderView), path, nullptr, FALSE, 0, 0);
+        gtk_tree_path_free(path);
+    }
     g_signal_handler_block(w.drives, w.driveChanged);
     gtk_combo_box_set_active(GTK_COMBO_BOX(w.drives), c.drive() == DirectoryChooser::kNoDrive ? -1 : gint(c.drive()));
     g_signal_handler_unblock(w.drives, w.driveChanged);
@@ -91,10 +102,12 @@ void driveChosen(GtkComboBox* combo, gpointer data) {
 }
 
 GtkWidget* folderList(Widgets& w) {
-    w.folders = gtk_list_store_new(4, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT);
-    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.folders));
+    w.folders = gtk_tree_store_new(3, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT);
+    GtkWidget* view = w.folderView = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.folders));
     g_object_unref(w.folders);  // the view keeps it
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+    gtk_tree_view_set_show_expanders(GTK_TREE_VIEW(view), FALSE);
+    gtk_tree_view_set_level_indentation(GTK_TREE_VIEW(view), 14);
     gtk_tree_view_set_activate_on_single_click(GTK_TREE_VIEW(view), FALSE);
     GtkTreeViewColumn* column = gtk_tree_view_column_new();
     GtkCellRenderer* icon = gtk_cell_renderer_pixbuf_new();
@@ -102,7 +115,6 @@ GtkWidget* folderList(Widgets& w) {
     gtk_tree_view_column_pack_start(column, icon, FALSE);
     gtk_tree_view_column_pack_start(column, name, TRUE);
     gtk_tree_view_column_add_attribute(column, icon, "icon-name", kFolderIcon);
-    gtk_tree_view_column_add_attribute(column, icon, "xpad", kFolderIndent);
     gtk_tree_view_column_add_attribute(column, name, "text", kFolderName);
     gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
     g_signal_connect(view, "row-activated", G_CALLBACK(folderActivated), &w);
@@ -148,7 +160,7 @@ std::optional<std::string> runDirectoryDialog(DirectoryChooser& chooser, GtkWind
     addText(box, "directory to which you would like to install");
     addText(box, "Elvara Online.");
 
-    Widgets w{&chooser, gtk_entry_new(), nullptr, nullptr};
+    Widgets w{&chooser, gtk_entry_new(), nullptr, nullptr, nullptr};
     gtk_entry_set_width_chars(GTK_ENTRY(w.entry), 48);
     gtk_entry_set_activates_default(GTK_ENTRY(w.entry), TRUE);
     GtkWidget* grid = gtk_grid_new();
