@@ -89,7 +89,9 @@ class ChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         top = f.root / "disk";
-        for (const char* d : {"a/alpha", "a/Beta", "a/.hidden"}) fs::create_directories(top / d);
+        // Hidden folders and names the list cannot show (not UTF-8, a line break) are left out.
+        for (const char* d : {"a/alpha", "a/Beta", "a/.hidden", "a/bad\xff", "a/over\xc0\xaflong", "a/two\nlines"})
+            fs::create_directories(top / d);
         test::writeFile(top / "a/x.txt", "x");
         fs::create_directory_symlink(top / "a/alpha", top / "a/link");
         drives = {{"Disk (" + top.string() + ")", top, DriveKind::Fixed},
