@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/art_files.h"
 #include "core/flow.h"
 #include "core/image.h"
 #include "core/paths.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
             exitCode = 1;
             break;
         case ImageProblem::None: {
+            ui->openBackdrop(image.root / kArtFolder);
             FlowSetup setup;
             setup.imageRoot = image.root;
             setup.source = image.source;

@@ -33,7 +33,7 @@ public:
     TypeChoice installType() override { return TypeChoice::Quit; }
     AdvancedChoice advancedInstall() override { return AdvancedChoice::Back; }
     std::optional<InstallSize> installSize() override { return std::nullopt; }
-    std::optional<std::string> chooseDirectory(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseDirectory(DirectoryChooser&) override { return std::nullopt; }
     AccountChoice accountSetup(bool) override { return AccountChoice::Back; }
     FinishedChoice finishedInstalling() override { return FinishedChoice::Exit; }
     bool copyFiles(CopyDialog&) override { return false; }

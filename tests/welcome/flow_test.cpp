@@ -270,6 +270,28 @@ TEST_F(FlowTest, AFailedRecordLeavesTheGameStepUndone) {
     EXPECT_NE(r.transcript.find("\\t------\\nInstall Elvara Online...\\n"), std::string::npos) << r.transcript;
 }
 
+TEST_F(FlowTest, AFolderIsChosenByDriveAndFolderLists) {
+    const fs::path disk = image.root / "disk", gone = image.root / "unplugged";
+    fs::create_directories(disk / "games");
+    system.driveList = {{"Disk", disk, DriveKind::Fixed}, {"Unplugged", gone, DriveKind::Removable}};
+    Outcome r = run("type advanced\nadvanced game\nsize minimum\n"
+                "drive " + gone.string() + "\nbox retry Drive not ready\nbox cancel Drive not ready\n"
+                "drive " + disk.string() + "\nopen games\nfolder default\ncopy\n"
+                "advanced back\ntype quit\nbox yes Quit Installing?\n");
+    ASSERT_TRUE(r.completed) << r.transcript;
+    EXPECT_NE(r.transcript.find("box [Drive not ready] (Retry/Cancel) " + gone.string() +
+                                " is not accessible.\\n\\nThe device is not ready. -> cancel"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(stored(plat::kInstallKey, "ExePath"), (disk / "games/client").string());
+}
+
+TEST_F(FlowTest, ADriveTheScriptNamesMustBeListed) {
+    Outcome r = run("type advanced\nadvanced game\nsize minimum\ndrive /nowhere\nfolder back\n");
+    EXPECT_FALSE(r.completed);
+    EXPECT_NE(r.transcript.find("UNSCRIPTED: line 4: no drive is listed at /nowhere"), std::string::npos) << r.transcript;
+}
+
 TEST_F(FlowTest, AFolderWithWhiteSpaceIsRefusedForMaximum) {
     fs::path spaced = image.root / "my games";
     Outcome r = run("type advanced\nadvanced game\nsize maximum\nfolder " + spaced.string() +
@@ -324,6 +346,8 @@ TEST(Script, BadLinesAreNamed) {
     EXPECT_NE(error.find("line 2"), std::string::npos);
     EXPECT_FALSE(parseScript("box yes\n", lines, error));
     EXPECT_FALSE(parseScript("copy cancel-at 140\n", lines, error));
+    EXPECT_FALSE(parseScript("drive\n", lines, error));
+    EXPECT_FALSE(parseScript("box maybe Drive not ready\n", lines, error));
 }
 
 }  // namespace

@@ -119,8 +119,10 @@ public:
     std::optional<uint64_t> freeBytes(const fs::path&) override { return free; }
     std::vector<std::string> missingRuntimeLibraries() override { return missing; }
     bool browserPresent() override { return browser; }
+    std::vector<Drive> drives() override { return driveList; }
 
     std::vector<std::string> started, opened, missing;
+    std::vector<Drive> driveList;
     std::optional<uint64_t> free = uint64_t(1) << 40;
     bool browser = true, browserWorks = true;
 };

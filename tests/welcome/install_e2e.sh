@@ -90,7 +90,7 @@ echo "uninstalled"
 
 # 4. A second copy of welcome ends at once.
 printf 'box ok ERROR\n' > "$tmp/second.txt"
-flock "$XDG_RUNTIME_DIR/elvara-KSWelcomeMap-$(id -u).lock" \
+flock "$XDG_RUNTIME_DIR/elvara-KSWelcomeMap.lock" \
   "$image/welcome" --headless --script "$tmp/second.txt" > "$tmp/second.log" 2>&1; code=$?
 [ "$code" -eq 1 ] || fail "a second copy ended with $code"
 grep -q "Another instance of Welcome is already running." "$tmp/second.log" || fail "no second-copy message"

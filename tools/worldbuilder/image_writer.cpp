@@ -1,9 +1,12 @@
 // The files only the distribution image has: the settings templates of the
 // three sizes, the text files and the music of the installation lists, the
-// intro video and the documentation page at the image's root.
+// intro video, and at the image's root the documentation page and the
+// installer's pictures.
 
+#include <filesystem>
 #include <string>
 
+#include "core/art_files.h"
 #include "core/file_lists.h"
 #include "worldbuilder/writers.h"
 
@@ -164,7 +167,11 @@ bool writeImageFiles(const BuildSettings& s, COutputDir& game, COutputDir& root)
               game.writeText("version.dat", "1.0.0\r\n") &&
               game.writeText("versioninfo", "Elvara Online 1.0.0\n");
     for (const std::string& name : welcome::musicFiles()) ok = ok && game.write(name, midiFile(name));
-    return ok && game.write("music/intro.avi", introVideo()) && root.writeText(welcome::kDocumentationPage, kDocumentation);
+    std::error_code ec;
+    std::filesystem::create_directories(root.pathOf(welcome::kArtFolder), ec);
+    if (ec) root.fail("cannot create '" + root.pathOf(welcome::kArtFolder) + "': " + ec.message());
+    return ok && game.write("music/intro.avi", introVideo()) && root.writeText(welcome::kDocumentationPage, kDocumentation) &&
+           writeWelcomeArt(root);
 }
 
 }  // namespace ks::wb

@@ -49,5 +49,8 @@ bool writeSettingsFiles(const BuildSettings& s, COutputDir& out);
 // The distribution image's own files: settings templates, login.cfg, text
 // files, music and intro video in its game folder; the documentation page at its root.
 bool writeImageFiles(const BuildSettings& s, COutputDir& game, COutputDir& root);
+// The installer's pictures in the image's art folder (which must exist):
+// the backdrop in three sizes and the step icons.
+bool writeWelcomeArt(COutputDir& root);
 
 }  // namespace ks::wb

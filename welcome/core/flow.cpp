@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/copy_dialog.h"
+#include "core/directory_chooser.h"
 #include "core/game_settings.h"
 #include "core/install_record.h"
 #include "core/paths.h"
@@ -191,7 +192,8 @@ void WelcomeFlow::installDirectX() {
 
 WelcomeFlow::State WelcomeFlow::chooseFolder() {
     std::filesystem::path proposed = installed() ? installedFolder() : defaultInstallFolder();
-    auto typed = ui_.chooseDirectory(proposed.string());
+    DirectoryChooser chooser(system_.drives(), proposed, ui_);
+    auto typed = ui_.chooseDirectory(chooser);
     if (!typed) return back();
     if (!printable(*typed) || typed->empty()) {
         show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(*typed));

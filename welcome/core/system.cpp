@@ -50,6 +50,7 @@ public:
         return missing;
     }
     bool browserPresent() override { return onPath("xdg-open"); }
+    std::vector<Drive> drives() override { return systemDrives(); }
 };
 
 }  // namespace

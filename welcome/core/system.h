@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/drives.h"
+
 namespace ks::welcome {
 
 class WelcomeSystem {
@@ -24,6 +26,8 @@ public:
     virtual std::vector<std::string> missingRuntimeLibraries() = 0;
     // A desktop browser opener is available.
     virtual bool browserPresent() = 0;
+    // The drive list of "Choose Directory".
+    virtual std::vector<Drive> drives() = 0;
 };
 
 std::unique_ptr<WelcomeSystem> makeRealSystem();

@@ -134,6 +134,10 @@ inline constexpr const char* kNoShortcutsCaption = "Can't Create Directory";
 inline constexpr const char* kNoShortcuts =
     "Unable to create the Elvara Online directory on the Start Menu.\n\nNo shortcuts will be created "
     "automatically, but the game will function correctly.";
+inline constexpr const char* kDriveNotReadyCaption = "Drive not ready";
+inline std::string driveNotReady(const std::string& mountPoint) {
+    return mountPoint + " is not accessible.\n\nThe device is not ready.";
+}
 inline constexpr const char* kNewDirectoryCaption = "New Directory";
 inline constexpr const char* kNewDirectory = "This directory does not currently exist.\nWould you like to create this directory now?";
 

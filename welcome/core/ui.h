@@ -3,6 +3,7 @@
 // of the flow. Every call is made on the main thread and returns the player's
 // answer; the flow decides what happens next.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,10 @@
 namespace ks::welcome {
 
 class CopyDialog;
+class DirectoryChooser;
 
-enum class Answer { Ok, Cancel, Yes, No };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 
 struct Box {
     std::string caption;
@@ -30,14 +32,18 @@ enum class FinishedChoice { RunKs, Exit };                               // "Fin
 class WelcomeUi {
 public:
     virtual ~WelcomeUi() = default;
+    // The full-screen backdrop behind the dialogs, once the image is found;
+    // its pictures lie in the image's art folder.
+    virtual void openBackdrop(const std::filesystem::path& artFolder) {}
     virtual Answer ask(const Box& box) = 0;
     virtual MenuChoice mainMenu() = 0;
     virtual TypeChoice installType() = 0;
     virtual AdvancedChoice advancedInstall() = 0;
     // "Selection Installation Size"; nothing for "< Back".
     virtual std::optional<InstallSize> installSize() = 0;
-    // "Choose Directory" proposing a folder; nothing for "< Back".
-    virtual std::optional<std::string> chooseDirectory(const std::string& proposed) = 0;
+    // "Choose Directory" on the chooser's proposed folder: the path box as
+    // the player leaves it with "Next >"; nothing for "< Back".
+    virtual std::optional<std::string> chooseDirectory(DirectoryChooser& chooser) = 0;
     // "KS Account Setup": first with only OK enabled, then (nextStage) with "Next >" instead.
     virtual AccountChoice accountSetup(bool nextStage) = 0;
     virtual FinishedChoice finishedInstalling() = 0;

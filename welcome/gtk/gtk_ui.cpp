@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,88 +10,32 @@
 #include "core/copy_dialog.h"
 #include "core/texts.h"
 #include "front_ends.h"
+#include "gtk/directory_dialog.h"
+#include "gtk/widgets.h"
 
 namespace ks::welcome {
 namespace {
 
-// A modal dialog of the flow: a caption, lines of text, a help line that
-// follows the mouse over the buttons, and a row of buttons with responses.
-struct ButtonSpec {
-    const char* label;
-    int response;
-    const char* help = nullptr;
-    bool enabled = true;
-};
+using gtk::addButton;
+using gtk::addHelp;
+using gtk::addText;
+using gtk::ButtonSpec;
+using gtk::content;
+using gtk::followHelp;
+using gtk::newDialog;
+using gtk::runDialog;
 
-GtkWidget* newDialog(const char* caption) {
-    GtkWidget* d = gtk_dialog_new();
-    gtk_window_set_title(GTK_WINDOW(d), caption);
-    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
-    gtk_window_set_resizable(GTK_WINDOW(d), FALSE);
-    gtk_container_set_border_width(GTK_CONTAINER(d), 12);
-    return d;
-}
-
-GtkWidget* content(GtkWidget* d) { return gtk_dialog_get_content_area(GTK_DIALOG(d)); }
-
-GtkWidget* addText(GtkWidget* box, const std::string& text, bool wrap = false) {
-    GtkWidget* l = gtk_label_new(text.c_str());
-    gtk_label_set_xalign(GTK_LABEL(l), 0);
-    if (wrap) {
-        gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
-        gtk_label_set_max_width_chars(GTK_LABEL(l), 60);
-    }
-    gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 2);
-    return l;
-}
-
-void showHelp(GtkWidget* button, GdkEvent*, gpointer label) {
-    const char* help = static_cast<const char*>(g_object_get_data(G_OBJECT(button), "help"));
-    if (help) gtk_label_set_text(GTK_LABEL(label), help);
-}
-
-void showDefaultHelp(GtkWidget*, GdkEvent*, gpointer label) {
-    const char* help = static_cast<const char*>(g_object_get_data(G_OBJECT(label), "default-help"));
-    if (help) gtk_label_set_text(GTK_LABEL(label), help);
-}
-
-// A help box showing `fallback` until the mouse is over a button with its own help.
-GtkWidget* addHelp(GtkWidget* box, const char* fallback) {
-    GtkWidget* frame = gtk_frame_new(nullptr);
-    GtkWidget* l = gtk_label_new(fallback);
-    gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(l), 48);
-    gtk_label_set_lines(GTK_LABEL(l), 4);
-    g_object_set_data(G_OBJECT(l), "default-help", const_cast<char*>(fallback));
-    gtk_container_add(GTK_CONTAINER(frame), l);
-    gtk_box_pack_end(GTK_BOX(box), frame, FALSE, FALSE, 6);
-    return l;
-}
-
-GtkWidget* addButton(GtkWidget* dialog, const ButtonSpec& b, GtkWidget* help) {
-    GtkWidget* w = gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.response);
-    gtk_widget_set_sensitive(w, b.enabled);
-    if (help && b.help) {
-        g_object_set_data(G_OBJECT(w), "help", const_cast<char*>(b.help));
-        g_signal_connect(w, "enter-notify-event", G_CALLBACK(showHelp), help);
-        g_signal_connect(w, "leave-notify-event", G_CALLBACK(showDefaultHelp), help);
-    }
-    return w;
-}
-
-// Shows the dialog and returns the response; the dialog is destroyed.
-int runDialog(GtkWidget* d, int defaultResponse = GTK_RESPONSE_NONE) {
-    if (defaultResponse != GTK_RESPONSE_NONE) gtk_dialog_set_default_response(GTK_DIALOG(d), defaultResponse);
-    gtk_widget_show_all(d);
-    int r = gtk_dialog_run(GTK_DIALOG(d));
-    gtk_widget_destroy(d);
-    return r;
-}
+constexpr const char* kBackdropTitle = "Welcome to Elvara Online";
+constexpr int kMaxBackdropSide = 4096;
+constexpr uint64_t kMaxBackdropBytes = 32u << 20;
+constexpr int kMaxIconSide = 256;
+constexpr uint64_t kMaxIconBytes = 1u << 20;
 
 // A dialog of lines of text and buttons, with an optional help box.
-int choose(const char* caption, const std::vector<std::string>& lines, const std::vector<ButtonSpec>& buttons,
-           const char* defaultHelp = nullptr, int defaultResponse = GTK_RESPONSE_NONE) {
-    GtkWidget* d = newDialog(caption);
+int choose(GtkWindow* parent, const char* caption, const std::vector<std::string>& lines,
+           const std::vector<ButtonSpec>& buttons, const char* defaultHelp = nullptr,
+           int defaultResponse = GTK_RESPONSE_NONE) {
+    GtkWidget* d = newDialog(caption, parent);
     GtkWidget* box = content(d);
     for (const std::string& l : lines) addText(box, l);
     GtkWidget* help = defaultHelp ? addHelp(box, defaultHelp) : nullptr;
@@ -132,16 +77,44 @@ void copyCancel(GtkWidget*, gpointer data) {
     closeWhenDone(w, w.dialog->onCancel());
 }
 
+enum Response { kFirst = 1, kSecond, kThird, kFourth, kFifth, kSixth, kRetry };
+
 Answer answerFor(int response) {
     switch (response) {
     case GTK_RESPONSE_OK: return Answer::Ok;
     case GTK_RESPONSE_YES: return Answer::Yes;
     case GTK_RESPONSE_NO: return Answer::No;
+    case kRetry: return Answer::Retry;
     default: return Answer::Cancel;
     }
 }
 
-enum Response { kFirst = 1, kSecond, kThird, kFourth, kFifth, kSixth };
+
+// Paints the picture over the whole window, scaled to cover it: centred
+// across, and on a wide desktop cut more from the bottom than from the top,
+// where the title is. Without a picture, the colours of a dusk sky.
+gboolean drawBackdrop(GtkWidget* area, cairo_t* cr, gpointer ui) {
+    const double width = gtk_widget_get_allocated_width(area), height = gtk_widget_get_allocated_height(area);
+    GdkPixbuf* picture = static_cast<GtkUi*>(ui)->backdropPicture();
+    if (!picture) {
+        cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+        cairo_pattern_add_color_stop_rgb(sky, 0, 0.04, 0.05, 0.15);
+        cairo_pattern_add_color_stop_rgb(sky, 0.6, 0.30, 0.20, 0.42);
+        cairo_pattern_add_color_stop_rgb(sky, 1, 0.08, 0.06, 0.14);
+        cairo_set_source(cr, sky);
+        cairo_paint(cr);
+        cairo_pattern_destroy(sky);
+        return TRUE;
+    }
+    const double pw = gdk_pixbuf_get_width(picture), ph = gdk_pixbuf_get_height(picture);
+    const double scale = std::max(width / pw, height / ph);
+    cairo_translate(cr, (width - pw * scale) / 2, (height - ph * scale) / 4);
+    cairo_scale(cr, scale, scale);
+    gdk_cairo_set_source_pixbuf(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    return TRUE;
+}
 
 }  // namespace
 
@@ -149,15 +122,53 @@ GtkUi::GtkUi() = default;
 
 GtkUi::~GtkUi() {
     if (progressWindow_) gtk_widget_destroy(progressWindow_);
+    if (backdrop_) gtk_widget_destroy(backdrop_);
+    if (backdropPicture_) g_object_unref(backdropPicture_);
+    for (auto& icons : stepIcons_)
+        for (GdkPixbuf* icon : icons)
+            if (icon) g_object_unref(icon);
+}
+
+GtkWindow* GtkUi::parent() const { return backdrop_ ? GTK_WINDOW(backdrop_) : nullptr; }
+
+void GtkUi::openBackdrop(const std::filesystem::path& artFolder) {
+    if (backdrop_) return;
+    artFolder_ = artFolder;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle desktop{0, 0, 640, 480};
+    if (monitor) gdk_monitor_get_geometry(monitor, &desktop);
+    backdropPicture_ =
+        gtk::loadPicture(artFolder / backdropFile(backdropFor(desktop.width)), kMaxBackdropSide, kMaxBackdropBytes);
+
+    backdrop_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(backdrop_), kBackdropTitle);
+    gtk_window_set_decorated(GTK_WINDOW(backdrop_), FALSE);
+    gtk_window_move(GTK_WINDOW(backdrop_), desktop.x, desktop.y);
+    gtk_window_set_default_size(GTK_WINDOW(backdrop_), desktop.width, desktop.height);
+    gtk_window_fullscreen(GTK_WINDOW(backdrop_));
+    // The dialogs lead; closing the backdrop alone does nothing.
+    g_signal_connect(backdrop_, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    GtkWidget* area = gtk_drawing_area_new();
+    g_signal_connect(area, "draw", G_CALLBACK(drawBackdrop), this);
+    gtk_container_add(GTK_CONTAINER(backdrop_), area);
+    gtk_widget_show_all(backdrop_);
 }
 
 Answer GtkUi::ask(const Box& box) {
     GtkButtonsType buttons = box.buttons == Buttons::Ok         ? GTK_BUTTONS_OK
                              : box.buttons == Buttons::OkCancel ? GTK_BUTTONS_OK_CANCEL
+                             : box.buttons == Buttons::RetryCancel ? GTK_BUTTONS_NONE
                                                                 : GTK_BUTTONS_YES_NO;
-    GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, buttons, "%s", box.text.c_str());
+    GtkWidget* d = gtk_message_dialog_new(parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, buttons, "%s", box.text.c_str());
     gtk_window_set_title(GTK_WINDOW(d), box.caption.c_str());
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+    if (box.buttons == Buttons::RetryCancel) {
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Retry", kRetry);
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Cancel", GTK_RESPONSE_CANCEL);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), kRetry);
+    }
     if (box.buttons == Buttons::YesNoCancel) gtk_dialog_add_button(GTK_DIALOG(d), "Cancel", GTK_RESPONSE_CANCEL);
     int r = gtk_dialog_run(GTK_DIALOG(d));
     gtk_widget_destroy(d);
@@ -168,7 +179,7 @@ Answer GtkUi::ask(const Box& box) {
 }
 
 MenuChoice GtkUi::mainMenu() {
-    int r = choose("Elvara Online",
+    int r = choose(parent(), "Elvara Online",
                    {"Welcome to Elvara Online.", "Please select the option you", "would like to perform:"},
                    {{"Play KS", kFirst}, {"Reinstall", kSecond}, {"Uninstall", kThird}, {"Exit", kFourth}});
     return r == kFirst ? MenuChoice::PlayKs : r == kSecond ? MenuChoice::Reinstall : r == kThird ? MenuChoice::Uninstall
@@ -176,7 +187,7 @@ MenuChoice GtkUi::mainMenu() {
 }
 
 TypeChoice GtkUi::installType() {
-    int r = choose("Select Installation Type",
+    int r = choose(parent(), "Select Installation Type",
                    {"Welcome to the Elvara Online", "installation program.", "Please select the type of",
                     "installation you would like to", "perform:"},
                    {{"_Typical", kFirst, text::kHelp10}, {"_Advanced", kSecond, text::kHelp9}, {"_Quit", kThird, text::kHelp31}},
@@ -186,7 +197,7 @@ TypeChoice GtkUi::installType() {
 
 AdvancedChoice GtkUi::advancedInstall() {
     // The component buttons stand in a column, each answering the dialog.
-    GtkWidget* d = newDialog("Advanced Install");
+    GtkWidget* d = newDialog("Advanced Install", parent());
     GtkWidget* box = content(d);
     GtkWidget* help = addHelp(box, text::kHelp8);
     const ButtonSpec buttons[] = {
@@ -201,13 +212,11 @@ AdvancedChoice GtkUi::advancedInstall() {
         GtkWidget* w = gtk_button_new_with_label(b.label);
         gtk_widget_set_sensitive(w, b.enabled);
         g_object_set_data(G_OBJECT(w), "response", GINT_TO_POINTER(b.response));
-        g_object_set_data(G_OBJECT(w), "help", const_cast<char*>(b.help));
         g_signal_connect(w, "clicked", G_CALLBACK(+[](GtkWidget* button, gpointer dlg) {
                              gtk_dialog_response(GTK_DIALOG(dlg), GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "response")));
                          }),
                          d);
-        g_signal_connect(w, "enter-notify-event", G_CALLBACK(showHelp), help);
-        g_signal_connect(w, "leave-notify-event", G_CALLBACK(showDefaultHelp), help);
+        followHelp(w, b.help, help);
         gtk_box_pack_start(GTK_BOX(box), w, FALSE, FALSE, 2);
     }
     addButton(d, {"< Back", kFifth, text::kHelp19}, help);
@@ -217,7 +226,7 @@ AdvancedChoice GtkUi::advancedInstall() {
 }
 
 std::optional<InstallSize> GtkUi::installSize() {
-    GtkWidget* d = newDialog("Selection Installation Size");
+    GtkWidget* d = newDialog("Selection Installation Size", parent());
     GtkWidget* box = content(d);
     addText(box, "Please select the desired installation size.");
     GtkWidget* help = addHelp(box, text::kHelp12);
@@ -226,9 +235,7 @@ std::optional<InstallSize> GtkUi::installSize() {
     GtkWidget* radios[3] = {};
     for (int i = 0; i < 3; ++i) {
         radios[i] = gtk_radio_button_new_with_label_from_widget(i ? GTK_RADIO_BUTTON(radios[0]) : nullptr, options[i].first);
-        g_object_set_data(G_OBJECT(radios[i]), "help", const_cast<char*>(options[i].second));
-        g_signal_connect(radios[i], "enter-notify-event", G_CALLBACK(showHelp), help);
-        g_signal_connect(radios[i], "leave-notify-event", G_CALLBACK(showDefaultHelp), help);
+        followHelp(radios[i], options[i].second, help);
         gtk_box_pack_start(GTK_BOX(box), radios[i], FALSE, FALSE, 2);
     }
     // Nothing chosen is not a size: Typical is chosen to begin with.
@@ -246,38 +253,12 @@ std::optional<InstallSize> GtkUi::installSize() {
     return size;
 }
 
-std::optional<std::string> GtkUi::chooseDirectory(const std::string& proposed) {
-    GtkWidget* d = newDialog("Choose Directory");
-    GtkWidget* box = content(d);
-    addText(box, "Please select or type the name of the");
-    addText(box, "directory to which you would like to install");
-    addText(box, "Elvara Online.");
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), proposed.c_str());
-    gtk_entry_set_width_chars(GTK_ENTRY(entry), 50);
-    gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 4);
-    GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
-    gtk_widget_set_size_request(chooser, 520, 300);
-    gtk_box_pack_start(GTK_BOX(box), chooser, TRUE, TRUE, 4);
-    g_signal_connect(chooser, "selection-changed", G_CALLBACK(+[](GtkFileChooser* c, gpointer e) {
-                         if (gchar* f = gtk_file_chooser_get_filename(c)) {
-                             gtk_entry_set_text(GTK_ENTRY(e), f);
-                             g_free(f);
-                         }
-                     }),
-                     entry);
-    addButton(d, {"< Back", kSecond}, nullptr);
-    addButton(d, {"Next >", kFirst}, nullptr);
-    gtk_widget_show_all(d);
-    int r = gtk_dialog_run(GTK_DIALOG(d));
-    std::optional<std::string> folder;
-    if (r == kFirst) folder = gtk_entry_get_text(GTK_ENTRY(entry));
-    gtk_widget_destroy(d);
-    return folder;
+std::optional<std::string> GtkUi::chooseDirectory(DirectoryChooser& chooser) {
+    return gtk::runDirectoryDialog(chooser, parent());
 }
 
 AccountChoice GtkUi::accountSetup(bool nextStage) {
-    GtkWidget* d = newDialog("KS Account Setup");
+    GtkWidget* d = newDialog("KS Account Setup", parent());
     GtkWidget* box = content(d);
     addText(box, text::kAccountUpper, true);
     GtkWidget* ok = gtk_button_new_with_label("OK");
@@ -292,7 +273,7 @@ AccountChoice GtkUi::accountSetup(bool nextStage) {
 }
 
 FinishedChoice GtkUi::finishedInstalling() {
-    int r = choose("Finished Installing",
+    int r = choose(parent(), "Finished Installing",
                    {"Elvara Online Installation Complete.", "You may run Elvara Online in the future by selecting",
                     "the program icon in the Programs menu.",
                     "Click \"Run KS\" to play Elvara Online now, or click \"Exit\" to quit."},
@@ -301,7 +282,7 @@ FinishedChoice GtkUi::finishedInstalling() {
 }
 
 bool GtkUi::copyFiles(CopyDialog& dialog) {
-    GtkWidget* d = newDialog("Copying Files...");
+    GtkWidget* d = newDialog("Copying Files...", parent());
     GtkWidget* box = content(d);
     CopyWidgets w{&dialog, d, gtk_progress_bar_new(), gtk_progress_bar_new(), nullptr, nullptr};
     addText(box, "Copying From:");
@@ -330,27 +311,59 @@ bool GtkUi::copyFiles(CopyDialog& dialog) {
     return r == GTK_RESPONSE_OK && dialog.state() == CopyDialog::State::Ok;
 }
 
+void GtkUi::makeProgressWindow() {
+    static const char* const kSteps[kStepCount] = {
+        "STEP 1 : Install Elvara Online", "STEP 2 : Install DirectX 3.0", "STEP 3 : Ensure that an ISP is available",
+        "STEP 4 : Ensure that a web browser is available", "STEP 5 : Setup an Elvara Online Account",
+        "STEP 6 : Complete the installation"};
+    progressWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(progressWindow_), "Installation Progress");
+    if (parent()) gtk_window_set_transient_for(GTK_WINDOW(progressWindow_), parent());
+    gtk_window_set_position(GTK_WINDOW(progressWindow_), GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(GTK_WINDOW(progressWindow_), FALSE);
+    gtk_container_set_border_width(GTK_CONTAINER(progressWindow_), 16);
+    g_signal_connect(progressWindow_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    for (int i = 0; i < kStepCount; ++i) {
+        for (int current = 0; current < 2; ++current)
+            stepIcons_[i][current] =
+                gtk::loadPicture(artFolder_ / stepIconFile(i, current), kMaxIconSide, kMaxIconBytes);
+        stepImages_[i] = gtk_image_new();
+        gtk_widget_set_size_request(stepImages_[i], kStepIconPixels, kStepIconPixels);
+        stepLabels_[i] = gtk_label_new(kSteps[i]);
+        g_object_set_data(G_OBJECT(stepLabels_[i]), "step", const_cast<char*>(kSteps[i]));
+        gtk_label_set_xalign(GTK_LABEL(stepLabels_[i]), 0);
+        // As wide as in bold, so that the window keeps its size from step to step.
+        gchar* bold = g_markup_printf_escaped("<b>&#x25B6; %s</b>", kSteps[i]);
+        PangoLayout* layout = gtk_widget_create_pango_layout(stepLabels_[i], nullptr);
+        pango_layout_set_markup(layout, bold, -1);
+        int width = 0;
+        pango_layout_get_pixel_size(layout, &width, nullptr);
+        g_object_unref(layout);
+        g_free(bold);
+        gtk_widget_set_size_request(stepLabels_[i], width, -1);
+        gtk_grid_attach(GTK_GRID(grid), stepImages_[i], 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), stepLabels_[i], 1, i, 1, 1);
+    }
+    gtk_container_add(GTK_CONTAINER(progressWindow_), grid);
+}
+
 void GtkUi::typicalProgress(int step) {
     if (step < 0) {
         if (progressWindow_) gtk_widget_hide(progressWindow_);
         return;
     }
-    static const char* const kSteps[6] = {
-        "STEP 1 : Install Elvara Online", "STEP 2 : Install DirectX 3.0", "STEP 3 : Ensure that an ISP is available",
-        "STEP 4 : Ensure that a web browser is available", "STEP 5 : Setup an Elvara Online Account",
-        "STEP 6 : Complete the installation"};
-    if (!progressWindow_) {
-        progressWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_title(GTK_WINDOW(progressWindow_), "Installation Progress");
-        gtk_window_set_position(GTK_WINDOW(progressWindow_), GTK_WIN_POS_CENTER);
-        gtk_container_set_border_width(GTK_CONTAINER(progressWindow_), 12);
-        g_signal_connect(progressWindow_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-        for (int i = 0; i < 6; ++i) stepLabels_[i] = addText(box, kSteps[i]);
-        gtk_container_add(GTK_CONTAINER(progressWindow_), box);
-    }
-    for (int i = 0; i < 6; ++i) {
-        gchar* markup = g_markup_printf_escaped(i == step ? "<b>&#x25B6; %s</b>" : "%s", kSteps[i]);
+    if (!progressWindow_) makeProgressWindow();
+    for (int i = 0; i < kStepCount; ++i) {
+        const bool current = i == step;
+        GdkPixbuf* icon = stepIcons_[i][current] ? stepIcons_[i][current] : stepIcons_[i][0];
+        gtk_image_set_from_pixbuf(GTK_IMAGE(stepImages_[i]), icon);
+        // Without its icons the step under way is marked in the text.
+        const char* format = !current ? "%s" : icon ? "<b>%s</b>" : "<b>&#x25B6; %s</b>";
+        const char* name = static_cast<const char*>(g_object_get_data(G_OBJECT(stepLabels_[i]), "step"));
+        gchar* markup = g_markup_printf_escaped(format, name);
         gtk_label_set_markup(GTK_LABEL(stepLabels_[i]), markup);
         g_free(markup);
     }

@@ -1,10 +1,12 @@
 #include "headless/scripted_ui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "core/copy_dialog.h"
+#include "core/directory_chooser.h"
 
 namespace ks::welcome {
 namespace {
@@ -16,10 +18,12 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& grammar() {
         {"advanced", {"game", "directx", "account", "finish", "back"}},
         {"size", {"typical", "minimum", "maximum", "back"}},
         {"folder", {}},
+        {"drive", {}},
+        {"open", {}},
         {"account", {"ok", "next", "back"}},
         {"finished", {"run", "exit"}},
         {"copy", {}},
-        {"box", {"ok", "cancel", "yes", "no"}},
+        {"box", {"ok", "cancel", "yes", "no", "retry"}},
     };
     return g;
 }
@@ -42,6 +46,7 @@ const char* buttonsName(Buttons b) {
     case Buttons::OkCancel: return "OK/Cancel";
     case Buttons::YesNo: return "Yes/No";
     case Buttons::YesNoCancel: return "Yes/No/Cancel";
+    case Buttons::RetryCancel: return "Retry/Cancel";
     }
     return "";
 }
@@ -52,6 +57,7 @@ bool offered(Buttons b, Answer a) {
     case Buttons::OkCancel: return a == Answer::Ok || a == Answer::Cancel;
     case Buttons::YesNo: return a == Answer::Yes || a == Answer::No;
     case Buttons::YesNoCancel: return a == Answer::Yes || a == Answer::No || a == Answer::Cancel;
+    case Buttons::RetryCancel: return a == Answer::Retry || a == Answer::Cancel;
     }
     return false;
 }
@@ -90,6 +96,10 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
             l.word = rest == "back" || rest == "default" ? rest : "path";
             l.rest = rest;
             if (rest.empty()) error = "line " + std::to_string(number) + ": folder needs a path, default or back";
+        } else if (l.kind == "drive" || l.kind == "open") {
+            l.word = "path";
+            l.rest = rest;
+            if (rest.empty()) error = "line " + std::to_string(number) + ": " + l.kind + " needs a mount point or name";
         } else if (l.kind == "copy") {
             l.word = "copy";
             if (!rest.empty()) {
@@ -122,7 +132,7 @@ void ScriptedUi::fail(const std::string& why) {
 }
 
 const ScriptLine* ScriptedUi::take(const std::string& kind, const std::string& shown) {
-    transcript_.push_back(shown);
+    if (!shown.empty()) transcript_.push_back(shown);
     if (stopped_) return nullptr;
     if (next_ >= script_.size()) {
         fail("the script has ended");
@@ -146,7 +156,7 @@ Answer ScriptedUi::ask(const Box& box) {
         return safest(box.buttons);
     }
     Answer a = line->word == "ok" ? Answer::Ok : line->word == "cancel" ? Answer::Cancel
-             : line->word == "yes" ? Answer::Yes : Answer::No;
+             : line->word == "yes" ? Answer::Yes : line->word == "retry" ? Answer::Retry : Answer::No;
     if (!offered(box.buttons, a)) {
         fail("line " + std::to_string(line->number) + ": the box does not offer '" + line->word + "'");
         return safest(box.buttons);
@@ -182,10 +192,35 @@ std::optional<InstallSize> ScriptedUi::installSize() {
     return l->word == "minimum" ? InstallSize::Minimum : l->word == "maximum" ? InstallSize::Maximum : InstallSize::Typical;
 }
 
-std::optional<std::string> ScriptedUi::chooseDirectory(const std::string& proposed) {
-    const ScriptLine* l = take("folder", "dialog [Choose Directory] proposing " + proposed);
+void ScriptedUi::browse(DirectoryChooser& chooser) {
+    while (!stopped_ && next_ < script_.size() && (script_[next_].kind == "drive" || script_[next_].kind == "open")) {
+        const ScriptLine& l = script_[next_++];
+        transcript_.push_back(l.kind + " " + l.rest);
+        bool entered = false;
+        if (l.kind == "drive") {
+            const auto& drives = chooser.drives();
+            auto it = std::find_if(drives.begin(), drives.end(), [&](const Drive& d) { return d.mountPoint == l.rest; });
+            if (it == drives.end()) {
+                fail("line " + std::to_string(l.number) + ": no drive is listed at " + l.rest);
+                return;
+            }
+            entered = chooser.chooseDrive(size_t(it - drives.begin()));
+        } else if (l.rest == "..") {
+            const auto& open = chooser.openFolders();
+            entered = open.size() > 1 && chooser.openFolder(open[open.size() - 2]);
+        } else {
+            entered = chooser.openSubfolder(l.rest);
+        }
+        transcript_.push_back(std::string(entered ? "  entered " : "  not entered; still in ") + chooser.folder().string());
+    }
+}
+
+std::optional<std::string> ScriptedUi::chooseDirectory(DirectoryChooser& chooser) {
+    transcript_.push_back("dialog [Choose Directory] proposing " + chooser.pathBox());
+    browse(chooser);
+    const ScriptLine* l = take("folder", "");
     if (!l || l->word == "back") return std::nullopt;
-    return l->word == "default" ? proposed : l->rest;
+    return l->word == "default" ? chooser.pathBox() : l->rest;
 }
 
 AccountChoice ScriptedUi::accountSetup(bool nextStage) {

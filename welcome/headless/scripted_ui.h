@@ -10,11 +10,18 @@
 //   type typical|advanced|quit              "Select Installation Type"
 //   advanced game|directx|account|finish|back
 //   size typical|minimum|maximum|back
-//   folder PATH|default|back                "Choose Directory"
+//   folder PATH|default|back                "Choose Directory": Next with PATH typed into
+//                                           the path box, Next with the path box as it
+//                                           stands (the proposed folder unless a drive or
+//                                           folder was chosen), or Back
+//   drive MOUNTPOINT                        "Choose Directory": choose the drive listed
+//                                           with this mount point (before "folder")
+//   open NAME|..                            "Choose Directory": enter a subfolder of the
+//                                           current folder, or the folder above it
 //   account ok|next|back                    "KS Account Setup"
 //   finished run|exit                       "Finished Installing"
 //   copy [cancel-at PERCENT]                "Copying Files..."
-//   box ok|cancel|yes|no CAPTION            a message box with exactly this caption
+//   box ok|cancel|yes|no|retry CAPTION      a message box with exactly this caption
 
 #include <string>
 #include <vector>
@@ -25,9 +32,9 @@ namespace ks::welcome {
 
 struct ScriptLine {
     int number = 0;
-    std::string kind;  // menu, type, advanced, size, folder, account, finished, copy, box
+    std::string kind;  // menu, type, advanced, size, folder, drive, open, account, finished, copy, box
     std::string word;  // the answer
-    std::string rest;  // box: the caption; folder: the path; copy: the cancel point
+    std::string rest;  // box: the caption; folder, drive, open: the path or name; copy: the cancel point
 };
 
 // Parses a script; false with a message naming the bad line.
@@ -42,7 +49,7 @@ public:
     TypeChoice installType() override;
     AdvancedChoice advancedInstall() override;
     std::optional<InstallSize> installSize() override;
-    std::optional<std::string> chooseDirectory(const std::string& proposed) override;
+    std::optional<std::string> chooseDirectory(DirectoryChooser& chooser) override;
     AccountChoice accountSetup(bool nextStage) override;
     FinishedChoice finishedInstalling() override;
     bool copyFiles(CopyDialog& dialog) override;
@@ -56,8 +63,11 @@ public:
     void setCopyTick(int ms) { copyTickMs_ = ms; }
 
 private:
-    // The next line when it is of this kind; otherwise the run stops.
+    // The next line when it is of this kind; otherwise the run stops. What
+    // was shown goes to the transcript first.
     const ScriptLine* take(const std::string& kind, const std::string& shown);
+    // Carries out the "drive" and "open" lines that come next.
+    void browse(DirectoryChooser& chooser);
     void fail(const std::string& why);
 
     std::vector<ScriptLine> script_;
