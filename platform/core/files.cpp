@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,29 +12,6 @@
 
 namespace plat {
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports whether the close succeeded (a late write error shows here).
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int fd_;
-};
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -51,7 +29,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 
 // Makes a finished rename durable; the file itself is already in place.
 void syncDirectory(const std::filesystem::path& dir) {
-    FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -78,7 +56,7 @@ ReadFileStatus readRegular(const std::filesystem::path& path, size_t maxBytes, b
                            std::vector<uint8_t>& out) {
     out.clear();
     errno = 0;
-    FileDescriptor fd(openRegularFile(path));
+    UniqueFd fd(openRegularFile(path));
     if (!fd.valid()) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadFileStatus::Missing;
         return errno == EISDIR || errno == EINVAL ? ReadFileStatus::NotRegular : ReadFileStatus::Error;
@@ -90,9 +68,16 @@ ReadFileStatus readRegular(const std::filesystem::path& path, size_t maxBytes, b
     // The size may change while reading; never take more than the limit (one
     // byte more for a whole file, to notice that it grew past it).
     size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    out.resize(wholeFile ? maxBytes + 1 : std::min(maxBytes, size));
+    // Room for what fstat saw (plus the one byte); grown, up to the limit,
+    // only when the file turns out longer.
+    size_t limit = wholeFile ? maxBytes + 1 : maxBytes;
+    out.resize(std::min(limit, size + (wholeFile ? 1 : 0)));
     size_t got = 0;
-    while (got < out.size()) {
+    for (;;) {
+        if (got == out.size()) {
+            if (!wholeFile || out.size() >= limit) break;
+            out.resize(std::min(limit, std::max<size_t>(out.size() * 2, 4096)));
+        }
         ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -127,12 +112,12 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
     tempLeaf += path.filename().string();
     tempLeaf += ".XXXXXX";
     std::string tempName = (dir / tempLeaf).string();
-    FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
+    UniqueFd fd(::mkostemp(tempName.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
 
     bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes.data(), bytes.size()) &&
               ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
+    ok = fd.close() == 0 && ok;
     if (ok) ok = ::rename(tempName.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(tempName.c_str());

@@ -11,29 +11,10 @@
 #include <set>
 
 #include "platform/debug.h"
+#include "platform/unique_fd.h"
 
 namespace plat {
 namespace {
-
-// Owns one descriptor.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 // A folder only this user can reach: another user could otherwise plant or
 // hold our markers.
@@ -47,13 +28,13 @@ bool isPrivateFolder(int fd) {
 // reached through a link. -1 when neither can be had.
 int openMarkerFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        Fd fd(::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd fd(::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() >= 0 && isPrivateFolder(fd.get())) return fd.release();
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/elvara-" + std::to_string(::geteuid());
     ::mkdir(dir.c_str(), 0700);
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() >= 0 && isPrivateFolder(fd.get())) return fd.release();
     return -1;
 }
@@ -72,7 +53,7 @@ public:
     }
     bool acquire(const std::string& name) override {
         if (held_.count(name) || unmarked_.count(name)) return true;
-        Fd folder(openMarkerFolder());
+        UniqueFd folder(openMarkerFolder());
         if (folder.get() < 0) {
             // Without a private folder no marker can be kept safely; the
             // program still runs rather than refusing on a false alarm.
@@ -80,16 +61,16 @@ public:
             unmarked_.insert(name);
             return true;
         }
-        Fd fd(::openat(folder.get(), markerLeaf(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd fd(::openat(folder.get(), markerLeaf(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() < 0 || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
         held_[name] = fd.release();
         return true;
     }
     bool held(const std::string& name) override {
         if (held_.count(name)) return true;
-        Fd folder(openMarkerFolder());
+        UniqueFd folder(openMarkerFolder());
         if (folder.get() < 0) return false;
-        Fd fd(::openat(folder.get(), markerLeaf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd fd(::openat(folder.get(), markerLeaf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         return fd.get() >= 0 && flock(fd.get(), LOCK_SH | LOCK_NB) != 0;
     }
     void release(const std::string& name) override {

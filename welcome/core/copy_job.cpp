@@ -9,30 +9,10 @@
 #include <system_error>
 
 #include "core/paths.h"
+#include "platform/unique_fd.h"
 
 namespace ks::welcome {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now; a late write error (full disk on some file systems) shows here.
-    int close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool isNoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
@@ -260,7 +240,7 @@ CopyResult CopyJob::copyOneFile(const std::string& name) {
         progress_.to = to.string();
     }
     // Non-blocking open so that a pipe in place of a file cannot stall the worker.
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    plat::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in.valid()) return {CopyCode::SourceUnopenable, errno};
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return {CopyCode::SizeUnreadable, errno};
@@ -271,7 +251,7 @@ CopyResult CopyJob::copyOneFile(const std::string& name) {
         if (int e = prepareFolder(to.parent_path())) return {CopyCode::DestinationUncreatable, e};
     // A partial file of an interrupted run is replaced; O_EXCL with O_NOFOLLOW never follows a link.
     ::unlink(partial.c_str());
-    Fd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    plat::UniqueFd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid()) return {CopyCode::DestinationUncreatable, errno};
 
     auto fail = [&](CopyCode code, int error) {
