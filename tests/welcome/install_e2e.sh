@@ -26,16 +26,22 @@ mkdir -p "$HOME"
 # 1. Killed in the middle of a maximum installation, then run again.
 max="$tmp/max"
 printf 'type advanced\nadvanced game\nsize maximum\nfolder %s\nbox yes New Directory\ncopy\n' "$max" > "$tmp/max1.txt"
-"$image/welcome" --headless --script "$tmp/max1.txt" > "$tmp/max1.log" 2>&1 &
-welcome_pid=$!
-for _ in $(seq 600); do
-  [ -e "$max/map0.kdt" ] || [ -e "$max/.map0.kdt.partial" ] && break
-  sleep 0.01
+# The kill may land before anything is copied or after the copy ended: then start again.
+killed_mid_copy=""
+for _attempt in 1 2 3 4 5 6 7 8 9 10; do
+  chmod -R u+w "$max" 2>/dev/null; rm -rf "$max"
+  "$image/welcome" --headless --script "$tmp/max1.txt" > "$tmp/max1.log" 2>&1 &
+  welcome_pid=$!
+  for _ in $(seq 600); do
+    [ -e "$max/map0.kdt" ] || [ -e "$max/.map0.kdt.partial" ] && break
+    sleep 0.01
+  done
+  kill -KILL "$welcome_pid" 2>/dev/null
+  wait "$welcome_pid" 2>/dev/null
+  # Killed after something was copied and before the last file: what this step tests.
+  [ -n "$(ls -A "$max" 2>/dev/null)" ] && [ ! -e "$max/statics0.kdt" ] && { killed_mid_copy=yes; break; }
 done
-kill -KILL "$welcome_pid" 2>/dev/null
-wait "$welcome_pid" 2>/dev/null
-[ -n "$(ls -A "$max" 2>/dev/null)" ] || fail "nothing was copied before the kill"
-[ -e "$max/statics0.kdt" ] && fail "the copy ended before it was killed"
+[ -n "$killed_mid_copy" ] || fail "no run was killed in the middle of its copy"
 (cd "$max" && find . -type f ! -name '.*' | while read -r f; do
   cmp -s "$f" "$image/Client/$f" || echo "incomplete: $f"
 done) > "$tmp/incomplete.txt"
