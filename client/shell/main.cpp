@@ -50,7 +50,8 @@ void printHelp() {
         "               with # is a comment, as is \" #...\" at the end of a line\n"
         "               (but not after type). Without quit the client runs on\n"
         "               after the script until SIGINT or SIGTERM. An unreadable\n"
-        "               script or a bad line ends the client with exit code 2.\n"
+        "               script or a bad line ends the client with exit code 2; a\n"
+        "               shot that cannot be written makes the exit code 1.\n"
         "  --help       show this text.\n",
         plat::InstallStore::defaultPath().c_str());
 }
@@ -99,11 +100,12 @@ int main(int argc, char** argv) {
     std::vector<plat::ScriptCommand> script;
     if (scriptPath && !loadScript(scriptPath, script)) return 2;
     std::unique_ptr<plat::Backend> backend;
+    plat::ScriptPlayer* player = nullptr;
     if (headless) {
         auto h = std::make_unique<plat::HeadlessBackend>(plat::HeadlessBackend::ClockKind::Real);
         // Nobody sees a headless run's message boxes: they go to standard error.
         h->recordedDialogs().toStandardError = true;
-        if (scriptPath) h->playScript(std::move(script));
+        if (scriptPath) h->playScript(std::move(script)), player = h->script();
         backend = std::move(h);
     } else {
         backend = plat::makeSdlBackend();
@@ -122,5 +124,7 @@ int main(int argc, char** argv) {
     }
     exitCode = app.shutdown();
     app.setConnection(nullptr);
+    // A shot the script asked for and did not get is a failed run.
+    if (exitCode == 0 && player && player->failedShots() > 0) exitCode = 1;
     return exitCode;
 }
