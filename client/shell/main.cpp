@@ -5,8 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/install_store.h"
 #include "shell/client_app.h"
@@ -17,7 +20,7 @@ namespace {
 
 void printHelp() {
     std::printf(
-        "Usage: client [--headless] [--help]\n"
+        "Usage: client [--headless [--script FILE]] [--help]\n"
         "\n"
         "The Elvara Online game client. It finds its installation through the\n"
         "installation store (%s, or $KS_INSTALL_STORE) and reads ks.cfg and\n"
@@ -27,14 +30,55 @@ void printHelp() {
         "               every message box is written to standard error as\n"
         "               \"box: CAPTION: TEXT\" and answered with OK (Yes).\n"
         "               Ends on SIGINT or SIGTERM. Used by end-to-end tests.\n"
+        "  --script FILE  with --headless: feed the client input from FILE, one\n"
+        "               command a line, played in real time from start-up:\n"
+        "                 wait MS                 let MS milliseconds pass\n"
+        "                 key NAME                press and release a key: a letter or\n"
+        "                                         digit, up down left right home end\n"
+        "                                         pageup pagedown enter escape tab\n"
+        "                                         backspace delete space f1..f12, with\n"
+        "                                         prefixes ctrl+ alt+ shift+\n"
+        "                 type TEXT               type the rest of the line\n"
+        "                 move X Y                move the mouse\n"
+        "                 click X Y [left|right]  click a button (left by default)\n"
+        "                 doubleclick X Y         double-click the left button\n"
+        "                 press X Y left|right    press a button\n"
+        "                 release X Y left|right  release a button\n"
+        "                 shot FILE.png           write the frame as presented (640x480)\n"
+        "                 quit                    close the client\n"
+        "               X Y are client coordinates (0-639, 0-479). A line starting\n"
+        "               with # is a comment, as is \" #...\" at the end of a line\n"
+        "               (but not after type). Without quit the client runs on\n"
+        "               after the script until SIGINT or SIGTERM. An unreadable\n"
+        "               script or a bad line ends the client with exit code 2; a\n"
+        "               shot that cannot be written makes the exit code 1.\n"
         "  --help       show this text.\n",
         plat::InstallStore::defaultPath().c_str());
+}
+
+constexpr size_t kLargestScript = 1 << 20;
+
+// Reads and parses an input script; false (after saying why) when it cannot be used.
+bool loadScript(const char* path, std::vector<plat::ScriptCommand>& out) {
+    std::vector<uint8_t> bytes;
+    if (plat::readSmallFile(path, kLargestScript, bytes) != plat::ReadFileStatus::Ok) {
+        std::fprintf(stderr, "client: cannot read script %s\n", path);
+        return false;
+    }
+    plat::ParsedScript script = plat::parseScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "client: script %s %s\n", path, script.error.c_str());
+        return false;
+    }
+    out = std::move(script.commands);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;
+    const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printHelp();
@@ -42,16 +86,26 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--headless") == 0) {
             headless = true;
+        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            scriptPath = argv[++i];
         } else {
             std::fprintf(stderr, "client: unknown option %s (try --help)\n", argv[i]);
             return 2;
         }
     }
+    if (scriptPath && !headless) {
+        std::fprintf(stderr, "client: --script needs --headless\n");
+        return 2;
+    }
+    std::vector<plat::ScriptCommand> script;
+    if (scriptPath && !loadScript(scriptPath, script)) return 2;
     std::unique_ptr<plat::Backend> backend;
+    plat::ScriptPlayer* player = nullptr;
     if (headless) {
         auto h = std::make_unique<plat::HeadlessBackend>(plat::HeadlessBackend::ClockKind::Real);
         // Nobody sees a headless run's message boxes: they go to standard error.
         h->recordedDialogs().toStandardError = true;
+        if (scriptPath) h->playScript(std::move(script)), player = h->script();
         backend = std::move(h);
     } else {
         backend = plat::makeSdlBackend();
@@ -70,5 +124,7 @@ int main(int argc, char** argv) {
     }
     exitCode = app.shutdown();
     app.setConnection(nullptr);
+    // A shot the script asked for and did not get is a failed run.
+    if (exitCode == 0 && player && player->failedShots() > 0) exitCode = 1;
     return exitCode;
 }

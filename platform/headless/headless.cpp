@@ -31,6 +31,7 @@ bool HeadlessWindow::pollEvent(Event& out) {
         closeSignalled = 0;
         queue_.push_back(Event{.type = Event::Type::Close});
     }
+    if (queue_.empty() && script_) script_->run(*this);
     if (queue_.empty()) return false;
     out = queue_.front();
     queue_.pop_front();
@@ -38,6 +39,9 @@ bool HeadlessWindow::pollEvent(Event& out) {
 }
 
 void HeadlessWindow::waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) {
+    if (script_) {
+        if (auto due = script_->msUntilNext()) timeoutMs = std::min(timeoutMs, *due);
+    }
     lastWait_ = Wait{timeoutMs, socket};
     // Input is scripted, so only the socket, the time or a signal can end the wait.
     if (realWaits_ && queue_.empty() && !closeSignalled && timeoutMs > 0) waitForInputOrSocket(-1, socket, timeoutMs);
@@ -105,6 +109,7 @@ std::unique_ptr<Window> HeadlessBackend::createWindow(const std::string& title) 
     auto w = std::make_unique<HeadlessWindow>();
     w->setTitle(title);
     w->setRealWaits(virtual_ == nullptr);
+    w->setScript(script_.get());
     for (const Event& e : inputForNextWindow) w->push(e);
     inputForNextWindow.clear();
     window_ = w.get();
@@ -132,6 +137,58 @@ void HeadlessBackend::advance(uint32_t ms) {
         due->tick();
     }
     virtual_->set(target);
+}
+
+void HeadlessBackend::playScript(std::vector<ScriptCommand> commands) {
+    script_ = std::make_unique<ScriptPlayer>(*clock_, std::move(commands));
+}
+
+ScriptPlayer::ScriptPlayer(Clock& clock, std::vector<ScriptCommand> commands)
+    : clock_(clock), commands_(std::move(commands)) {}
+
+std::optional<uint32_t> ScriptPlayer::msUntilNext() const {
+    if (next_ >= commands_.size()) return std::nullopt;
+    if (!started_) return 0;
+    int32_t left = int32_t(dueAt_ - clock_.ticks());
+    return left > 0 ? uint32_t(left) : 0;
+}
+
+void ScriptPlayer::run(HeadlessWindow& window) {
+    uint32_t now = clock_.ticks();
+    if (!started_) started_ = true, dueAt_ = now;
+    while (next_ < commands_.size() && int32_t(now - dueAt_) >= 0) {
+        const ScriptCommand& c = commands_[next_++];
+        switch (c.kind) {
+        case ScriptCommand::Kind::Wait:
+            dueAt_ = now + c.ms;
+            break;
+        case ScriptCommand::Kind::Input:
+            for (const Event& e : c.events) {
+                if (e.type == Event::Type::MouseMove) window.setMouse(e.x, e.y);
+                window.push(e);
+            }
+            return;  // the next command runs once this input has been handled
+        case ScriptCommand::Kind::Shot:
+            shot(window, c);
+            break;
+        case ScriptCommand::Kind::Quit:
+            window.requestClose();
+            next_ = commands_.size();
+            return;
+        }
+    }
+}
+
+void ScriptPlayer::shot(const HeadlessWindow& window, const ScriptCommand& command) {
+    // Before anything is presented the screen is black.
+    std::vector<uint16_t> frame = window.lastFrame();
+    frame.resize(kScreenPixels, 0);
+    // The software cursor is composed onto this copy here once it is drawn;
+    // until then the frame is written as presented.
+    if (!writePng(command.file, frame.data(), kClientWidth, kClientHeight, window.lastFormat())) {
+        ++failedShots_;
+        std::fprintf(stderr, "client: script line %d: cannot write %s\n", command.line, command.file.c_str());
+    }
 }
 
 namespace {

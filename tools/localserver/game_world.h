@@ -70,6 +70,8 @@ public:
     // ---- scripting for tests ----
     // Refuse the n-th step request from now on (1 = the next one).
     void refuseStepRequest(size_t n) { refuseAt_.insert(stepRequests_ + n); }
+    // Step requests received from players so far.
+    size_t stepRequests() const { return stepRequests_; }
     // Refuse every step into this cell.
     void refuseStepsInto(uint16_t x, uint16_t y) { refusedCells_.insert(cellKey(x, y)); }
     // Puts every player in the world at (x, y, z) and tells it (a teleport).

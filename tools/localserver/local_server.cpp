@@ -507,6 +507,11 @@ std::vector<MobileView> LocalServer::mobiles() {
     return world_ ? world_->mobiles() : std::vector<MobileView>{};
 }
 
+size_t LocalServer::stepRequests() {
+    std::lock_guard lock(mutex_);
+    return world_ ? world_->stepRequests() : 0;
+}
+
 void LocalServer::refuseStepRequest(size_t n) {
     std::lock_guard lock(mutex_);
     if (world_) world_->refuseStepRequest(n);

@@ -102,6 +102,8 @@ public:
     // Refuse the n-th step request from now on (1: the next one), or every
     // step into a cell.
     void refuseStepRequest(size_t n);
+    // Step requests received from players so far.
+    size_t stepRequests();
     void refuseStepsInto(uint16_t x, uint16_t y);
     // Moves every player in the world to (x, y, z) with a player update.
     void teleport(uint16_t x, uint16_t y, int8_t z);

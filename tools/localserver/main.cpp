@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!g_stop) server.pump(100);
+    std::printf("localserver: %zu step requests\n", server.stepRequests());
     server.shutdown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/script.h"
 
 namespace plat {
 
@@ -30,6 +31,32 @@ public:
     std::deque<BoxAnswer> answers;  // next answers; when empty: Ok, or Yes for yes/no
     // The headless program writes each box to standard error as "box: CAPTION: TEXT".
     bool toStandardError = false;
+};
+
+class HeadlessWindow;
+
+// Plays an input script on the backend's clock. Its time starts when the window
+// is first asked for input; input is queued only while the window has none
+// waiting, so each command sees the effects of the one before.
+class ScriptPlayer {
+public:
+    ScriptPlayer(Clock& clock, std::vector<ScriptCommand> commands);
+    // Carries out the commands that are due, up to the next one that queues input.
+    void run(HeadlessWindow& window);
+    // Milliseconds until the next command falls due; nullopt when none is left.
+    std::optional<uint32_t> msUntilNext() const;
+    // Shots that could not be written (each is reported on standard error).
+    int failedShots() const { return failedShots_; }
+
+private:
+    void shot(const HeadlessWindow& window, const ScriptCommand& command);
+
+    Clock& clock_;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    bool started_ = false;
+    uint32_t dueAt_ = 0;
+    int failedShots_ = 0;
 };
 
 class HeadlessWindow final : public Window {
@@ -71,8 +98,11 @@ public:
     PixelFormat lastFormat() const { return format_; }
     uint64_t framesPresented() const { return frames_; }
     size_t pendingEvents() const { return queue_.size(); }
+    // Input comes from this script as well (not owned).
+    void setScript(ScriptPlayer* script) { script_ = script; }
 
 private:
+    ScriptPlayer* script_ = nullptr;
     std::deque<Event> queue_;
     std::string title_;
     std::vector<Menu> menus_;
@@ -110,6 +140,9 @@ public:
     uint32_t videoLength = 1000;
     // Input waiting in the queue of the next window created (input during start-up).
     std::vector<Event> inputForNextWindow;
+    // Plays a script into every window created from now on.
+    void playScript(std::vector<ScriptCommand> commands);
+    ScriptPlayer* script() const { return script_.get(); }
 
 private:
     struct ManualTimer;
@@ -120,6 +153,7 @@ private:
     int depth_ = 24;
     HeadlessWindow* window_ = nullptr;
     std::vector<ManualTimer*> timers_;
+    std::unique_ptr<ScriptPlayer> script_;
 };
 
 // Writes 640 x 480 (or any size) 16-bit pixels to a PNG file.

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Drives the client program with an input script against the local server
+# program: it enters the world, walks, writes a shot and quits by itself. A
+# script with an unknown command is refused with exit code 2, naming the line.
+set -u
+client="$1" builder="$2" server="$3"
+tmp=$(mktemp -d)
+server_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
+fail=0
+
+# A bad script is refused before anything runs.
+printf 'wait 10\n# a comment\njump 3\n' > "$tmp/bad.txt"
+"$client" --headless --script "$tmp/bad.txt" 2> "$tmp/bad.log"; code=$?
+if [ "$code" -ne 2 ] || ! grep -qF 'line 3: unknown command "jump"' "$tmp/bad.log"; then
+  echo "bad script: exit $code"; cat "$tmp/bad.log"; fail=1
+fi
+"$client" --headless --script "$tmp/missing.txt" 2> "$tmp/missing.log"; code=$?
+if [ "$code" -ne 2 ] || ! grep -qF "cannot read script $tmp/missing.txt" "$tmp/missing.log"; then
+  echo "missing script: exit $code"; cat "$tmp/missing.log"; fail=1
+fi
+
+"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
+port=$(( 20000 + ($$ + 7919) % 20000 ))
+printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
+printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
+printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
+"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
+server_pid=$!
+sleep 0.5
+
+cat > "$tmp/walk.txt" <<SCRIPT
+# Log in and enter the world, then walk.
+wait 8000
+key up
+wait 400
+key up   # a second step
+wait 400
+key right
+wait 400
+shot $tmp/walk.png
+quit
+SCRIPT
+timeout 60 "$client" --headless --script "$tmp/walk.txt" 2> "$tmp/client.log"; code=$?
+kill -TERM "$server_pid"; wait "$server_pid"; server_pid=""
+
+if [ "$code" -ne 0 ]; then echo "scripted client exited with $code"; fail=1; fi
+grep -q "entered the world" "$tmp/client.log" || { echo "the client did not enter the world"; fail=1; }
+if [ ! -f "$tmp/walk.png" ]; then
+  echo "no shot written"; fail=1
+else
+  size=$(od -An -tu1 -j16 -N8 "$tmp/walk.png" | tr -s ' ')
+  [ "$size" = " 0 0 2 128 0 0 1 224" ] || { echo "shot is not 640x480: $size"; fail=1; }
+fi
+steps=$(sed -n 's/^localserver: \([0-9]*\) step requests$/\1/p' "$tmp/server.log")
+[ "${steps:-0}" -ge 3 ] || { echo "the server saw ${steps:-no} step requests"; fail=1; }
+[ "$fail" -eq 0 ] || { cat "$tmp/client.log" "$tmp/server.log"; exit 1; }
+echo "scripted client walked ($steps step requests), wrote a shot and exited with 0"
