@@ -31,8 +31,8 @@ server_pid=$!
 sleep 0.5
 
 cat > "$tmp/walk.txt" <<SCRIPT
-# Log in and enter the world, then walk.
-wait 8000
+# Log in and enter the world (generous for a slow sanitizer build), then walk.
+wait 15000
 key up
 wait 400
 key up   # a second step
