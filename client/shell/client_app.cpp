@@ -3,6 +3,7 @@
 #include "net/builders.h"
 #include "platform/debug.h"
 #include "platform/keys.h"
+#include "render/screen_setup.h"
 #include "shell/commands.h"
 
 namespace ks {
@@ -10,7 +11,6 @@ namespace ks {
 namespace {
 constexpr const char* kAppMarker = "KsClientApp";
 constexpr const char* kPatchMarker = "KsPatchApp";
-constexpr uint16_t kBackdropColour = 0x0000;
 }  // namespace
 
 ClientApp::ClientApp(plat::Backend& backend, CGameState& state)
@@ -73,7 +73,7 @@ bool ClientApp::createMainWindow() {
     // Our window's marker tells a later start that a copy already runs.
     backend_.markers().acquire(kGameTitle);
     window_->setMenu(cmd::mainMenu());
-    screen_.fill(kBackdropColour);
+    createScreenBuffer(screen_, GumpReader(data_.store), state_.settings.use565);
     if (!state_.settings.acctID.empty() && !state_.settings.acctLastName.empty())
         setTitle(state_.settings.acctID + " " + state_.settings.acctLastName);
     else
@@ -287,14 +287,18 @@ void ClientApp::command(int id) {
 
 void ClientApp::toggleFullScreen() {
     state_.modeSwitching = true;
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(presentLock_);
-        bool on = !window_->fullScreen();
-        window_->setFullScreen(on);
+        refused = !window_->setFullScreen(!window_->fullScreen());
+        // The check mark follows the mode the window really is in.
+        bool on = window_->fullScreen();
         window_->setMenuCheck(cmd::FullScreen, on);
         state_.fullScreen = on;
     }
     state_.modeSwitching = false;
+    // Shown outside the present lock: the cursor timer keeps running behind the box.
+    if (refused) backend_.dialogs().messageBox("Failed to create primary surface.", "Note!");
     present();
 }
 

@@ -155,13 +155,14 @@ public:
     void setMenuCheck(int command, bool checked) override { menu_.setCheck(command, checked); }
     bool menuCheck(int command) const override { return menu_.check(command); }
 
-    void setFullScreen(bool on) override {
-        if (on == fullScreen_) return;
+    bool setFullScreen(bool on) override {
+        if (on == fullScreen_) return true;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         fullScreen_ = on;
         menu_.close();
-        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         applyLayout();
         render();
+        return true;
     }
     bool fullScreen() const override { return fullScreen_; }
 

@@ -123,6 +123,27 @@ TEST_F(InputTest, FullScreenToggleByMenuAndAltEnter) {
     EXPECT_FALSE(window().menuCheck(40043));
 }
 
+TEST_F(InputTest, RefusedFullScreenStaysWindowedWithOneNote) {
+    install();
+    startOrFail();
+    window().setRefuseFullScreen(true);
+    size_t before = boxes().size();
+    app->command(40043);
+    EXPECT_FALSE(window().fullScreen());
+    EXPECT_FALSE(state.fullScreen);
+    EXPECT_FALSE(window().menuCheck(40043));
+    EXPECT_FALSE(state.modeSwitching);
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_EQ(boxes().back().text, "Failed to create primary surface.");
+    EXPECT_EQ(boxes().back().caption, "Note!");
+    // Once the display allows it, the next switch works.
+    window().setRefuseFullScreen(false);
+    app->command(40043);
+    EXPECT_TRUE(window().fullScreen());
+    EXPECT_TRUE(window().menuCheck(40043));
+    EXPECT_EQ(boxes().size(), before + 1);
+}
+
 TEST_F(InputTest, FullScreenSettingSwitchesAtStart) {
     install("ShowIntroAnim=no\r\nFullScreen=on\r\n");
     startOrFail();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "data/gump.h"
 #include "platform/debug.h"
 #include "worldbuilder/tile_ids.h"
 
@@ -59,6 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "attempting to run KS.",
                      "Error: Color Mode", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, FirstFrameShowsTheStartupBackdrop) {
+    install();
+    startOrFail();
+    GumpReader gumps(app->data().store);
+    ASSERT_EQ(gumps.gumpSize(1415), (Size{640, 480}));
+    const auto& frame = window().lastFrame();
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 640; x += 5) {
+            differing += frame[y * 640 + x] != gumps.gumpPixel(1415, x, y, false);
+            lit += frame[y * 640 + x] != 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 0);
+}
 
 TEST_F(StartupTest, DeepDesktopsPass) {
     install();

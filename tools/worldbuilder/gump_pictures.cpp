@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "worldbuilder/paint.h"
 #include "worldbuilder/util.h"
 
 namespace ks::wb {
@@ -62,21 +63,66 @@ Image CGumpPainter::field(int w, int h, int state) {
 }
 
 Image CGumpPainter::titleScreen() {
-    Image img(640, 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            uint16_t c;
-            if (y < 300) c = mix(solidRgb(20, 30, 80), solidRgb(120, 90, 120), y, 300);
-            else c = mix(solidRgb(40, 70, 40), solidRgb(15, 25, 15), y - 300, 180);
-            if (y < 280 && hash3(3, x, y) % 900 == 0) c = solidRgb(230, 230, 255);
-            img.set(x, y, c);
+    using namespace paint;
+    // A dusk landscape painted in floating point, then dithered down to 5-5-5
+    // so the long sky gradient shows no bands.
+    constexpr int W = 640, H = 480, kHorizon = 318;
+    Canvas c(W, H);
+    const Rgb zenith = rgb8(14, 20, 62), dusk = rgb8(120, 74, 116), glow = rgb8(240, 150, 90);
+    const float moonX = 486, moonY = 128, moonR = 22;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float t = float(y) / kHorizon;
+            Rgb sky = mix(zenith, dusk, smoothstep(0.f, 0.85f, t));
+            sky = mix(sky, glow, smoothstep(0.62f, 1.f, t) * 0.7f);
+            float d = std::hypot(x - moonX, y - moonY);
+            sky = sky + rgb8(60, 60, 50) * (0.5f * std::exp(-(d - moonR) / 40.f) * (d > moonR));
+            if (d <= moonR) sky = mix(rgb8(250, 244, 220), rgb8(214, 206, 186), smoothstep(0, moonR, d) * 0.4f);
+            else if (t < 0.7f && hash01(uint32_t(y * W + x) * 2654435761u) > 0.9975f)
+                sky = mix(sky, rgb8(235, 235, 255), 0.9f - t);
+            c.put(x, y, sky);
         }
-    // Distant hills.
-    for (int x = 0; x < 640; ++x) {
-        int top = 300 - int(40 * std::sin(x / 70.0) + 20 * std::sin(x / 23.0 + 1));
-        for (int y = top; y < 300; ++y) img.set(x, y, solidRgb(30, 50, 40));
+    // Far mountains in haze, then near hills, then the dark meadow.
+    auto ridge = [&](uint32_t seed, float base, float height, float scale, Rgb top, Rgb low) {
+        for (int x = 0; x < W; ++x) {
+            int crest = int(base - height * ridged(x / scale, seed));
+            for (int y = std::max(crest, 0); y < H; ++y) c.put(x, y, mix(top, low, smoothstep(float(crest), H, y)));
+        }
+    };
+    ridge(7, 300, 90, 140, rgb8(72, 62, 104), rgb8(40, 40, 70));
+    // A keep behind the near hills, lights in its windows.
+    const Rgb stone = rgb8(24, 22, 40), lamp = rgb8(255, 200, 110);
+    auto block = [&](int x0, int y0, int x1, int y1, Rgb col) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) c.put(x, y, col);
+    };
+    block(150, 236, 214, 340, stone);
+    block(140, 206, 162, 340, stone);
+    block(202, 214, 222, 340, stone);
+    for (int k = 0; k < 4; ++k) block(140 + k * 6, 200, 143 + k * 6, 206, stone);
+    for (int k = 0; k < 4; ++k) block(202 + k * 6, 208, 205 + k * 6, 214, stone);
+    for (int k = 0; k < 6; ++k) block(152 + k * 10, 230, 157 + k * 10, 236, stone);
+    block(148, 220, 152, 227, lamp);
+    block(178, 250, 182, 258, lamp);
+    block(209, 232, 213, 238, lamp);
+    ridge(19, 340, 55, 90, rgb8(34, 52, 56), rgb8(18, 30, 28));
+    for (int x = 0; x < W; ++x) {
+        int top = int(392 - 22 * fbm(x / 160.f, 23));
+        for (int y = top; y < H; ++y) {
+            float n = fbm(x / 9.f + y * 0.37f, 31, 3);
+            c.put(x, y, mix(rgb8(26, 44, 24), rgb8(8, 16, 10), smoothstep(float(top), H, y)) * (0.85f + 0.3f * n));
+        }
     }
-    big_.drawCentred(img, 0, 20, 640, 60, "Elvara Online", solidRgb(240, 210, 120), solidRgb(40, 20, 10));
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    Image img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float* p = c.at(x, y);
+            float bias = (kBayer[y & 3][x & 3] + 0.5f) / 16.f;
+            auto q = [&](float v) { return std::clamp(int(v * 31 + bias), 0, 31); };
+            img.set(x, y, solid(uint16_t(q(p[0]) << 10 | q(p[1]) << 5 | q(p[2]))));
+        }
+    big_.drawCentred(img, 0, 36, 640, 60, "Elvara Online", solidRgb(244, 214, 126), solidRgb(40, 20, 10));
     return img;
 }
 

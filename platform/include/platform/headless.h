@@ -70,7 +70,11 @@ public:
     void setMenu(const std::vector<Menu>& menus) override { menus_ = menus; }
     void setMenuCheck(int command, bool checked) override;
     bool menuCheck(int command) const override;
-    void setFullScreen(bool on) override { fullScreen_ = on; }
+    bool setFullScreen(bool on) override {
+        if (on && refuseFullScreen_) return false;
+        fullScreen_ = on;
+        return true;
+    }
     bool fullScreen() const override { return fullScreen_; }
     void showSystemCursor(bool show) override { cursorShown_ = show, ++cursorCalls_; }
     void captureMouse(bool on) override { captured_ = on; }
@@ -80,6 +84,8 @@ public:
     // Test side.
     void push(const Event& e) { queue_.push_back(e); }
     void setFocus(bool focus) { focus_ = focus; }
+    // A display without a full-screen mode.
+    void setRefuseFullScreen(bool refuse) { refuseFullScreen_ = refuse; }
     // A process on the real clock waits for its socket or the time; tests on the virtual clock never wait.
     void setRealWaits(bool on) { realWaits_ = on; }
     // What the last wait was asked to wait for.
@@ -106,7 +112,8 @@ private:
     std::deque<Event> queue_;
     std::string title_;
     std::vector<Menu> menus_;
-    bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true, realWaits_ = false;
+    bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true, realWaits_ = false,
+         refuseFullScreen_ = false;
     int cursorCalls_ = 0;
     int mouseX_ = 320, mouseY_ = 240;
     std::optional<Wait> lastWait_;

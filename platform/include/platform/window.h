@@ -51,7 +51,8 @@ public:
     virtual void setMenuCheck(int command, bool checked) = 0;
     virtual bool menuCheck(int command) const = 0;
 
-    virtual void setFullScreen(bool on) = 0;
+    // False when the display refused the mode; the window then stays as it was.
+    virtual bool setFullScreen(bool on) = 0;
     virtual bool fullScreen() const = 0;
 
     virtual void showSystemCursor(bool show) = 0;
