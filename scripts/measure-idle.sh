@@ -4,6 +4,7 @@
 # presented frame, on SDL's offscreen driver (or the display, with --display).
 # Usage: scripts/measure-idle.sh [--world] [--display] [path/to/client] [seconds]
 set -euo pipefail
+. "$(dirname "$0")/../tests/free_port.sh"
 where="main window"
 for arg in "$@"; do
   case "$arg" in
@@ -23,7 +24,7 @@ mkdir -p "$tmp/game"
 printf '[SOFTWARE\\Corvane Worlds Online\\Elvara Online\\1.0]\nExePath=%s/game/client\n' "$tmp" > "$tmp/store"
 if [ "$where" = "in the world" ]; then
   # The local server, and a client that logs in on its own.
-  port=$(( 20000 + $$ % 20000 ))
+  port=$(free_port)
   printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
   printf 'autoLogIn=yes\r\nAcctID=idler\r\n' >> "$tmp/game/ks.cfg"
   printf 'character idler 0 Idler %% 0\n' > "$tmp/characters.txt"

@@ -3,12 +3,13 @@
 # server program: it must log in on its own, enter the world and end cleanly
 # on SIGTERM.
 set -u
+. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
 tmp=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$tmp"' EXIT
 "$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(( 20000 + $$ % 20000 ))
+port=$(free_port)
 printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
 printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
 printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"

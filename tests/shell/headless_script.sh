@@ -3,6 +3,7 @@
 # program: it enters the world, walks, writes a shot and quits by itself. A
 # script with an unknown command is refused with exit code 2, naming the line.
 set -u
+. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
 tmp=$(mktemp -d)
 server_pid=""
@@ -22,7 +23,7 @@ if [ "$code" -ne 2 ] || ! grep -qF "cannot read script $tmp/missing.txt" "$tmp/m
 fi
 
 "$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(( 20000 + ($$ + 7919) % 20000 ))
+port=$(free_port)
 printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
 printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
 printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"

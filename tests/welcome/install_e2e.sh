@@ -5,6 +5,7 @@
 # the client enter the world of the local server, reading the data it did
 # not copy from the image.
 set -u
+. "$(dirname "$0")/../free_port.sh"
 bin="$1" source_dir="$2"
 tmp=$(mktemp -d)
 pids=()
@@ -16,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-port=$(( 20000 + ($$ * 7) % 20000 ))
+port=$(free_port)
 "$source_dir/scripts/make-image.sh" "$bin" "$tmp/image" --small --port "$port" || fail "making the image"
 image="$tmp/image"
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/data" XDG_RUNTIME_DIR="$tmp" KS_INSTALL_STORE="$tmp/home/store"
