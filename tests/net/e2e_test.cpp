@@ -57,6 +57,15 @@ protected:
         ASSERT_TRUE(server->open());
     }
 
+    // A client that logs in by hand, taken to the character list of "anna".
+    bool reachCharacterList(test::RecordingScreens& screens) {
+        startClient();
+        settings.autoLogIn = false;
+        login->setScreens(&screens);
+        if (!login->connectToLoginServer()) return false;
+        login->requestAccountLogin("anna", "pw", 0);
+        return runUntil([&] { return screens.lists == 1; });
+    }
     void startClient(bool direct = false) {
         settings.autoLogIn = true;
         settings.acctID = "anna";
@@ -213,14 +222,8 @@ TEST_F(EndToEnd, ServerGoingDownMidSessionClosesQuietly) {
 
 TEST_F(EndToEnd, CharacterRequestsAndTheirRefusals) {
     startServer();
-    settings.autoLogIn = false;
-    startClient();
-    settings.autoLogIn = false;
     test::RecordingScreens screens;
-    login->setScreens(&screens);
-    ASSERT_TRUE(login->connectToLoginServer());
-    login->requestAccountLogin("anna", "pw", 0);
-    ASSERT_TRUE(runUntil([&] { return screens.lists == 1; }));
+    ASSERT_TRUE(reachCharacterList(screens));
     EXPECT_EQ(login->slots()[0].name, "Tam");
     EXPECT_EQ(login->towns().size(), 4u);
     EXPECT_EQ(login->locations()[1], "Brightwater: The Old Bridge");
@@ -279,7 +282,6 @@ TEST_F(EndToEnd, CreatingAnExistingNamePlaysItOrRefuses) {
     } cases[] = {{"", "This character already exists.\nPlaying...", true}, {"guess", "Incorrect password.", false}};
     for (const auto& c : cases) {
         startServer();
-        settings.autoLogIn = false;
         startClient();
         settings.autoLogIn = false;
         test::RecordingScreens screens;
@@ -321,14 +323,8 @@ TEST_F(EndToEnd, AccountLoginOnTheGameConnectionIsAnswered) {
         ServerOptions o;
         o.relay = mode;
         startServer(o);
-        settings.autoLogIn = false;
-        startClient();
-        settings.autoLogIn = false;
         test::RecordingScreens screens;
-        login->setScreens(&screens);
-        ASSERT_TRUE(login->connectToLoginServer());
-        login->requestAccountLogin("anna", "pw", 0);
-        ASSERT_TRUE(runUntil([&] { return screens.lists == 1; }));
+        ASSERT_TRUE(reachCharacterList(screens));
 
         login->leaveCharacterList();
         ASSERT_TRUE(login->connectToLoginServer());  // the game connection is still open

@@ -16,20 +16,12 @@ namespace fs = std::filesystem;
 using test::ImageFixture;
 
 // Answers message boxes through a function; the dialogs are never shown here.
-class BoxUi final : public WelcomeUi {
+class BoxUi final : public test::BoxOnlyUi {
 public:
     Answer ask(const Box& box) override {
         boxes.push_back(box);
         return answer(box);
     }
-    MenuChoice mainMenu() override { return MenuChoice::Exit; }
-    TypeChoice installType() override { return TypeChoice::Quit; }
-    AdvancedChoice advancedInstall() override { return AdvancedChoice::Back; }
-    std::optional<InstallSize> installSize() override { return std::nullopt; }
-    std::optional<std::string> chooseDirectory(DirectoryChooser&) override { return std::nullopt; }
-    AccountChoice accountSetup(bool) override { return AccountChoice::Back; }
-    FinishedChoice finishedInstalling() override { return FinishedChoice::Exit; }
-    bool copyFiles(CopyDialog&) override { return false; }
 
     std::function<Answer(const Box&)> answer = [](const Box&) { return Answer::Cancel; };
     std::vector<Box> boxes;

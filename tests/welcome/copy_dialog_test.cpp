@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Answers every box with `answer`; while the box is up it runs the dialog's
 // timer as a toolkit's nested main loop would, until the worker has ended.
-class ReentrantUi final : public WelcomeUi {
+class ReentrantUi final : public test::BoxOnlyUi {
 public:
     Answer ask(const Box& box) override {
         captions.push_back(box.caption);
@@ -29,14 +29,6 @@ public:
         statesDuringBox.push_back(dialog->onTimer());
         return answer;
     }
-    MenuChoice mainMenu() override { return MenuChoice::Exit; }
-    TypeChoice installType() override { return TypeChoice::Quit; }
-    AdvancedChoice advancedInstall() override { return AdvancedChoice::Back; }
-    std::optional<InstallSize> installSize() override { return std::nullopt; }
-    std::optional<std::string> chooseDirectory(DirectoryChooser&) override { return std::nullopt; }
-    AccountChoice accountSetup(bool) override { return AccountChoice::Back; }
-    FinishedChoice finishedInstalling() override { return FinishedChoice::Exit; }
-    bool copyFiles(CopyDialog&) override { return false; }
 
     CopyJob* job = nullptr;
     CopyDialog* dialog = nullptr;

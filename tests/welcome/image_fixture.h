@@ -18,10 +18,25 @@
 #include "core/file_lists.h"
 #include "core/flow.h"
 #include "core/system.h"
+#include "core/ui.h"
 
 namespace ks::welcome::test {
 
 namespace fs = std::filesystem;
+
+// A user interface for tests that care only about message boxes: every
+// dialog is left at once (Exit, Quit, Back or nothing chosen).
+class BoxOnlyUi : public WelcomeUi {
+public:
+    MenuChoice mainMenu() override { return MenuChoice::Exit; }
+    TypeChoice installType() override { return TypeChoice::Quit; }
+    AdvancedChoice advancedInstall() override { return AdvancedChoice::Back; }
+    std::optional<InstallSize> installSize() override { return std::nullopt; }
+    std::optional<std::string> chooseDirectory(DirectoryChooser&) override { return std::nullopt; }
+    AccountChoice accountSetup(bool) override { return AccountChoice::Back; }
+    FinishedChoice finishedInstalling() override { return FinishedChoice::Exit; }
+    bool copyFiles(CopyDialog&) override { return false; }
+};
 
 inline std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
