@@ -58,6 +58,7 @@ void CContainer::release(CWorld&) { delete this; }
 void CMobile::release(CWorld&) { delete this; }
 void CPlayer::release(CWorld&) { delete this; }
 void CMultiPart::release(CWorld&) { delete this; }
+void CLand::release(CWorld&) { delete this; }
 
 int CMobile::windowArt(const TileInfoSource&) const {
     static constexpr struct {

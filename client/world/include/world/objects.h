@@ -261,6 +261,25 @@ public:
     int16_t walkZ = 0;
 };
 
+// A land cell around the player, made from the map: flat (the art diamond at
+// corner 0's height) or stretched over its four corner heights with a texture.
+// x and y are the unwrapped position used for drawing.
+class CLand : public CWorldObject {
+public:
+    void release(CWorld& world) override;
+    bool isLand() const override { return true; }
+    bool isStretchedLand() const override { return stretched; }
+    bool skipForWalking() const override { return true; }  // walking reads the map itself
+    uint32_t tileFlags(const TileInfoSource&) const override { return 0; }
+    int height(const TileInfoSource&) const override { return 0; }
+
+    std::array<int8_t, 4> corners{};  // heights of corners 0 (top) to 3 (left)
+    bool stretched = false;
+    bool backFace = false;        // a stretched tile facing away is never drawn
+    bool splitTopBottom = true;   // triangles 0-1-2 and 2-3-0; else 0-1-3 and 1-2-3
+    std::array<uint8_t, 4> shade{};  // darkening of each corner, 0 to 15
+};
+
 // One piece of a multi-placement preview.
 class CMultiPart : public CWorldObject {
 public:

@@ -1,0 +1,16 @@
+#pragma once
+// Land cells on screen: their bounds and drawing, flat (the art diamond) or
+// stretched over the corner heights with a shaded texture.
+
+#include "render/view_types.h"
+#include "world/objects.h"
+
+namespace ks::render {
+
+// Bounds in world pixels.
+WorldRect landBounds(const world::CLand& land);
+// Draws the land object into ctx.clip; land graphic 2 and back-facing
+// stretched tiles are never drawn.
+void drawLandObject(const world::CLand& land, const DrawContext& ctx);
+
+}  // namespace ks::render
