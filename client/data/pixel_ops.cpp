@@ -36,6 +36,8 @@ KS_OP(TransparentPartialHue, kSkipZero, ((void)d, partialShade(h, s)))
 KS_OP(TransparentHueBlend, kSkipZero | kReadsDest, blend(shade(h, s), d))
 KS_OP(TransparentPartialHueBlend, kSkipZero | kReadsDest, blend(partialShade(h, s), d))
 KS_OP(Shadow, kSkipZero | kReadsDest, ((void)h, (void)s, shadowOf(d)))
+// The table rides in the hue's place; bit 15 is not part of the colour.
+KS_OP(Grey, 0, ((void)d, h[s & 0x7FFF]))
 #undef KS_OP
 
 template <PixelOp Op, int Step, bool Wide>
@@ -59,7 +61,8 @@ void run(HueShades h, Pixel* dst, const UnalignedPixel* src, int count) {
 PixelOp withoutHue(PixelOp op) {
     switch (op) {
     case PixelOp::Hue:
-    case PixelOp::PartialHue: return PixelOp::Copy;
+    case PixelOp::PartialHue:
+    case PixelOp::Grey: return PixelOp::Copy;
     case PixelOp::HueBlend:
     case PixelOp::PartialHueBlend: return PixelOp::Blend;
     case PixelOp::TransparentHue:
@@ -90,33 +93,39 @@ void dispatch(PixelOp op, HueShades h, Pixel* dst, const UnalignedPixel* src, in
         KS_CASE(TransparentHueBlend)
         KS_CASE(TransparentPartialHueBlend)
         KS_CASE(Shadow)
+        KS_CASE(Grey)
 #undef KS_CASE
     }
 }
+
+// The grey operation reads the grey table where the others read the hue.
+HueShades tableOf(const PixelWriter& w) { return w.op == PixelOp::Grey ? w.grey : w.hue; }
 
 }  // namespace
 
 void writePixels(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count) {
     if (count <= 0) return;
-    PixelOp op = w.hue ? w.op : withoutHue(w.op);
+    HueShades table = tableOf(w);
+    PixelOp op = table ? w.op : withoutHue(w.op);
     if (op == PixelOp::Copy && !w.use565) {
         std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
         return;
     }
     if (w.use565)
-        dispatch<1, true>(op, w.hue, dst, src, count);
+        dispatch<1, true>(op, table, dst, src, count);
     else
-        dispatch<1, false>(op, w.hue, dst, src, count);
+        dispatch<1, false>(op, table, dst, src, count);
 }
 
 void writePixelsReversed(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count) {
     if (count <= 0) return;
-    PixelOp op = w.hue ? w.op : withoutHue(w.op);
+    HueShades table = tableOf(w);
+    PixelOp op = table ? w.op : withoutHue(w.op);
     const UnalignedPixel* last = src + (count - 1);
     if (w.use565)
-        dispatch<-1, true>(op, w.hue, dst, last, count);
+        dispatch<-1, true>(op, table, dst, last, count);
     else
-        dispatch<-1, false>(op, w.hue, dst, last, count);
+        dispatch<-1, false>(op, table, dst, last, count);
 }
 
 }  // namespace ks

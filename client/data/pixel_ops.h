@@ -26,6 +26,7 @@ enum class PixelOp : uint8_t {
     TransparentHueBlend,
     TransparentPartialHueBlend,
     Shadow,  // destination at half brightness where the source is not 0
+    Grey,    // the source's grey, from the grey table (a plain copy without one)
 };
 
 // Pixels read straight from a data record, which may lie at any address.
@@ -38,6 +39,7 @@ struct PixelWriter {
     PixelOp op = PixelOp::TransparentCopy;
     HueShades hue = nullptr;  // current hue; hue operations copy when null
     bool use565 = false;
+    const uint16_t* grey = nullptr;  // 0x8000 entries, indexed by a 5-5-5 colour
 };
 
 // The hued pixel: the source's red channel (0 to 31) selects the shade. Only

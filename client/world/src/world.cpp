@@ -641,6 +641,7 @@ bool CWorld::lineOfSight(int fx, int fy, int fz, int tx, int ty, int tz, uint32_
         const auto* here = objectsAt(cx, cy);
         if (!here) continue;
         for (CWorldObject* o : *here) {
+            if (o->fromMapStatics()) continue;  // the map's statics were read above
             if (o->z <= cz && cz < o->z + o->height(tiles_)) {
                 if (o->tileFlags(tiles_) & mask) return false;
                 break;

@@ -85,6 +85,10 @@ public:
     bool isMultiPart() const { return multiPartHook.linked; }
     bool keep() const { return (miscFlags & 1) != 0; }
     void setKeep(bool on) { miscFlags = on ? (miscFlags | 1) : (miscFlags & ~1); }
+    // Scenery loaded from the map's statics blocks: walking and sight read
+    // those from the map itself, so they skip the object.
+    bool fromMapStatics() const { return (miscFlags & 2) != 0; }
+    void setFromMapStatics() { miscFlags |= 2; }
     bool unplaced() const { return location != Location::World && location != Location::Worn; }
     // Graphic used for tile-data and art look-ups.
     uint32_t lookupGraphic() const { return uint32_t(graphic) + increment; }
