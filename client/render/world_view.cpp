@@ -159,9 +159,9 @@ void WorldView::emptyCell(int index, std::vector<world::CWorldObject*>& destroyL
     }
 }
 
-void WorldView::moveWindow(int playerX, int playerY) {
+bool WorldView::moveWindow(int playerX, int playerY) {
     int cx = playerX - kWindowCells / 2, cy = playerY - kWindowCells / 2;
-    if (windowPlaced_ && cx == window_.cornerX() && cy == window_.cornerY()) return;
+    if (windowPlaced_ && cx == window_.cornerX() && cy == window_.cornerY()) return false;
     std::vector<world::CWorldObject*> destroyLater;
     if (!windowPlaced_) {
         for (int i = 0; i < CellWindow::kCells; ++i) emptyCell(i, destroyLater);
@@ -202,6 +202,7 @@ void WorldView::moveWindow(int playerX, int playerY) {
     world::CPlayer& player = world_.player();
     if (player.location == world::Location::World) placeInView(player);
     redrawAll();
+    return true;
 }
 
 void WorldView::fileMissing() {

@@ -50,8 +50,9 @@ public:
     void refreshMobiles();
 
     // --- window and camera ------------------------------------------------------
-    // The window's corner follows the player: corner = player - 32.
-    void moveWindow(int playerX, int playerY);
+    // The window's corner follows the player: corner = player - 32. False
+    // when it was already there.
+    bool moveWindow(int playerX, int playerY);
     // The world pixel shown at screen (0, 0). A change scrolls the picture, a
     // jump of more than 639 across or 319 down redraws it all.
     void setCamera(int x, int y);

@@ -116,6 +116,8 @@ public:
     virtual void setMapBounds(const uint16_t bounds[4]) {}
     virtual void clearMapCache() {}
     virtual void startWorldView() {}
+    // The land objects around the player were (re)loaded.
+    virtual void landReloaded() {}
     virtual void addToDrawOrder(CWorldObject& obj) {}
     virtual void removeFromDrawOrder(CWorldObject& obj) {}
     virtual void redraw(CWorldObject& obj) {}
