@@ -11,7 +11,13 @@
 namespace ks {
 
 ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
-    : app_(app), state_(state), tiles_(data.tiles), map_(*data.map), speeds_(data.animInfo) {
+    : app_(app),
+      state_(state),
+      tiles_(data.tiles),
+      map_(*data.map),
+      speeds_(data.animInfo),
+      art_(data.store),
+      anims_(data.store) {
     world_ = std::make_unique<world::CWorld>(tiles_, *this, *this);
     world_->attachMap(&map_);
     handlers_ = std::make_unique<world::CWorldHandlers>(*world_, *this, *this);
@@ -19,17 +25,35 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     walker_ = std::make_unique<move::CWalker>(*world_, *this, *this, *walkability_, speeds_, *this);
     walker_->attachMessageState(&handlers_->state);
 
+    poses_ = std::make_unique<WalkerPoses>(*walker_, *walkability_);
+    renderData_.art = &art_;
+    renderData_.anims = &anims_;
+    renderData_.hues = &data.hues;
+    renderData_.grey = &grey_;
+    renderData_.tiles = &tiles_;
+    renderData_.world = world_.get();
+    renderData_.poses = poses_.get();
+    renderData_.use565 = state.settings.use565;
+    view_ = std::make_unique<render::WorldView>(app.screen(), renderData_, *world_);
+
     WorldUpdateSteps& steps = app.worldSteps();
     steps.autoWalk = [this] { walker_->autoWalk(); };
     steps.movement = [this, &animData = data.animData] {
         walker_->tick();
         world::tickAnimatedStatics(*world_, animData);
+        poses_->advance();
     };
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
     steps.animations = [this] { world_->animations().tick(); };
+    steps.draw = [this](ScreenBuffer&) { return drawWorld(); };
 }
 
-ClientWorld::~ClientWorld() = default;
+ClientWorld::~ClientWorld() {
+    // The store lets go of its objects through the draw order: the view goes last.
+    handlers_.reset();
+    walker_.reset();
+    world_.reset();
+}
 
 void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
     world::HandlerRegistrar reg = [&dispatcher](uint8_t id, std::function<void(ByteReader&)> handler) {
@@ -90,6 +114,42 @@ std::string ClientWorld::closeLoginWindows() { return login_ ? login_->playerNam
 
 void ClientWorld::deleteRelayConnection() {
     if (login_) login_->enteredWorld();
+}
+
+// ---------------------------------------------------------------------------
+// The world view
+
+void ClientWorld::startWorldView() {
+    // The start-up backdrop gives way to the world.
+    app_.screen().fill(0);
+    followPlayer();
+    view_->updateCaveMode();
+    view_->updateCeiling();
+    view_->redrawAll();
+}
+
+void ClientWorld::refreshView() {
+    const world::CPlayer& p = world_->player();
+    view_->moveWindow(p.x, p.y);
+    view_->updateCeiling();
+}
+
+void ClientWorld::followPlayer() {
+    const world::CPlayer& p = world_->player();
+    if (p.location != world::Location::World) return;
+    if (view_->moveWindow(p.x, p.y)) view_->updateCeiling();  // a teleport, or the first frame
+    int x = 0, y = 0;
+    poses_->camera(p, x, y);
+    view_->setCamera(x, y);
+}
+
+bool ClientWorld::drawWorld() {
+    if (!state_.inWorld || !connected()) return false;
+    followPlayer();
+    view_->refreshMobiles();
+    bool changed = !view_->dirty().empty();
+    view_->renderFrame();
+    return changed;
 }
 
 void ClientWorld::systemText(const std::string& text, Hue, uint16_t) { app_.showSystemText(text); }

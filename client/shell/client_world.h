@@ -9,8 +9,13 @@
 
 #include "move/walkability.h"
 #include "move/walker.h"
+#include "data/anim.h"
+#include "data/art.h"
 #include "net/dispatcher.h"
 #include "platform/events.h"
+#include "render/grey_table.h"
+#include "render/world_view.h"
+#include "shell/walker_poses.h"
 #include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world/host.h"
@@ -37,6 +42,7 @@ public:
     world::CWorld& world() { return *world_; }
     world::CWorldHandlers& handlers() { return *handlers_; }
     move::CWalker& walker() { return *walker_; }
+    render::WorldView& view() { return *view_; }
 
     // A key went down that nothing before the speech line took; true when it walked.
     bool onWalkKey(const plat::Event& e);
@@ -61,13 +67,28 @@ public:
     void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
     void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
 
-    // WalkerHost (drawing hooks come with the world view)
+    // WalkerHost
     bool connected() override;
     void pointer(int& x, int& y) override;
     int random() override { return static_cast<int>(random_() & 0x7FFFFFFF); }
     void overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) override;
 
+    // --- the world view -------------------------------------------------------
+    void addToDrawOrder(world::CWorldObject& obj) override { view_->placeInView(obj); }
+    void removeFromDrawOrder(world::CWorldObject& obj) override { view_->removeFromView(obj); }
+    void redraw(world::CWorldObject& obj) override { view_->redraw(obj); }
+    void startWorldView() override;
+    void landReloaded() override { view_->updateCaveMode(); }
+    void viewScrolled(int dx, int dy) override { followPlayer(); }
+    void redrawAll() override { view_->redrawAll(); }
+    void refreshView() override;
+
 private:
+    // The window and camera follow the player; the camera's change scrolls the picture.
+    void followPlayer();
+    // The world view's frame step: true when something was drawn.
+    bool drawWorld();
+
     ClientApp& app_;
     CGameState& state_;
     world::CTileDataSource tiles_;
@@ -78,6 +99,12 @@ private:
     std::unique_ptr<move::CWalkability> walkability_;
     std::unique_ptr<move::CWalker> walker_;
     std::mt19937 random_;
+    ArtReader art_;
+    AnimReader anims_;
+    GreyTable grey_;
+    render::RenderData renderData_;
+    std::unique_ptr<WalkerPoses> poses_;
+    std::unique_ptr<render::WorldView> view_;
     CLogin* login_ = nullptr;
 };
 
