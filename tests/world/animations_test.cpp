@@ -92,16 +92,24 @@ TEST_F(AnimationTest, TheDelayCountsFramesBetweenSteps) {
 
 TEST_F(AnimationTest, TwentySlotsTheLowestFreeFirstAndNoFramesIsIgnored) {
     std::vector<CMobile*> mobiles;
-    for (Serial s = 0x20; s < 0x20 + 21; ++s) {
+    for (Serial s = 0x20; s < 0x20 + 20; ++s) {
         mobiles.push_back(&mobile(s));
         world.animations().start(*mobiles.back(), request(3, 0, false, false));
     }
     for (int i = 0; i < CAnimationSlots::kSlots; ++i) EXPECT_EQ(mobiles[size_t(i)]->animation.slot, i);
-    CMobile& late = *mobiles.back();
-    EXPECT_TRUE(late.animation.active);
+    // With every slot taken a request does not start: the mobile is not left
+    // frozen in an animation that could never step.
+    CMobile& late = mobile(0x20 + 20);
+    host.events.clear();
+    world.animations().start(late, request(3, 1, false, false));
+    EXPECT_FALSE(late.animation.active);
     EXPECT_EQ(late.animation.slot, -1);
-    for (int i = 0; i < 10; ++i) world.animations().tick();
-    EXPECT_EQ(late.animation.frame, 0);  // no slot: it never advances
+    EXPECT_EQ(late.currentFrame(), -1);
+    EXPECT_TRUE(host.events.empty());
+    // A mobile that already runs one restarts in its own slot.
+    world.animations().start(*mobiles[5], request(4, 1, true, false));
+    EXPECT_EQ(mobiles[5]->animation.slot, 5);
+    EXPECT_EQ(mobiles[5]->animation.frame, 3);
 
     // A mobile that goes away frees its slot for the next request.
     world.destroy(mobiles[3]);

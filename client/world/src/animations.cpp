@@ -4,6 +4,10 @@ namespace ks::world {
 
 void CAnimationSlots::start(CMobile& m, const AnimationRequest& r) {
     if (r.frameCount == 0) return;  // nothing to show, and it could never step
+    // Without a slot it could never step nor end: the mobile would stay frozen
+    // in its first frame, so the request is dropped instead.
+    int slot = holdsSlot(m) ? m.animation.slot : freeSlot();
+    if (slot < 0) return;
     AnimationState& a = m.animation;
     a.startTime = host_.ticks();
     host_.removeFromDrawOrder(m);
@@ -22,16 +26,21 @@ void CAnimationSlots::start(CMobile& m, const AnimationRequest& r) {
         a.frame = 0;
         a.repeatCounter = 0;
     }
-    if (a.slot < 0) {
-        for (int i = 0; i < kSlots; ++i)
-            if (!slots_[size_t(i)]) {
-                slots_[size_t(i)] = &m;
-                a.slot = i;
-                break;
-            }
-    }
+    slots_[size_t(slot)] = &m;
+    a.slot = slot;
     host_.addToDrawOrder(m);
     host_.startAnimation(m, r);
+}
+
+bool CAnimationSlots::holdsSlot(const CMobile& m) const {
+    int slot = m.animation.slot;
+    return slot >= 0 && slot < kSlots && slots_[size_t(slot)] == &m;
+}
+
+int CAnimationSlots::freeSlot() const {
+    for (int i = 0; i < kSlots; ++i)
+        if (!slots_[size_t(i)]) return i;
+    return -1;
 }
 
 void CAnimationSlots::tick() {
@@ -85,8 +94,7 @@ void CAnimationSlots::stop(CMobile& m) {
 }
 
 void CAnimationSlots::forget(CMobile& m) {
-    int slot = m.animation.slot;
-    if (slot >= 0 && slot < kSlots && slots_[size_t(slot)] == &m) slots_[size_t(slot)] = nullptr;
+    if (holdsSlot(m)) slots_[size_t(m.animation.slot)] = nullptr;
     m.animation.slot = -1;
 }
 

@@ -19,8 +19,8 @@ public:
     CAnimationSlots(const CAnimationSlots&) = delete;
     CAnimationSlots& operator=(const CAnimationSlots&) = delete;
 
-    // Starts the animation on the mobile. A request without frames is ignored.
-    // With every slot taken the animation runs without a slot and never advances.
+    // Starts the animation on the mobile. A request without frames is ignored,
+    // and so is one that finds every slot taken.
     void start(CMobile& mobile, const AnimationRequest& request);
     // Once a frame: every slotted animation waits out its delay, then steps.
     void tick();
@@ -30,6 +30,8 @@ public:
     const CMobile* inSlot(int i) const { return slots_[size_t(i)]; }
 
 private:
+    bool holdsSlot(const CMobile& mobile) const;
+    int freeSlot() const;  // the lowest free slot, or -1
     void step(CMobile& mobile);
     void stop(CMobile& mobile);
 

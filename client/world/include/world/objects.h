@@ -200,7 +200,7 @@ struct AnimationState {
     bool returnAfter = false;     // at the end, run once more the other way
     uint16_t repeatCount = 0;     // 0: repeats without end
     uint16_t repeatCounter = 0;
-    int slot = -1;                // its animation slot; -1: none, so it never advances
+    int slot = -1;                // its animation slot; -1 while none runs
     uint32_t startTime = 0;
 
     // It runs and will come to an end by itself.
@@ -247,6 +247,9 @@ public:
     int counters[2] = {0, 0};
     int pendingSound = -1;
     MotionState motion;
+    // Frame count of the body's record at its last drawing (0: none); drawing
+    // keeps it, so it changes on a const mobile.
+    mutable int drawnFrameCount = 0;
 };
 
 class CPlayer : public CMobile {
