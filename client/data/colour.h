@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "platform/frame.h"
 
 namespace ks {
 
@@ -27,7 +28,7 @@ constexpr uint32_t colour555ToRgb(Pixel c) {
     return (b << 16) | (g << 8) | r;
 }
 // 5-5-5 to the 5-6-5 of a use565 screen buffer (green gains a zero low bit).
-constexpr Pixel widen565(Pixel p) { return static_cast<Pixel>((p & 0x1F) | ((p & 0x7FE0) << 1)); }
+constexpr Pixel widen565(Pixel p) { return plat::widenTo565(p); }
 // 5-6-5 back to 5-5-5 (green loses its low bit).
 constexpr Pixel narrow565(Pixel p) { return static_cast<Pixel>((p & 0x1F) | ((p >> 1) & 0x7FE0)); }
 

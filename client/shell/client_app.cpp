@@ -48,6 +48,10 @@ bool ClientApp::start(int& exitCode) {
         return false;
     }
     world_ = std::make_unique<ClientWorld>(*this, state_, data_);
+    // Matters only on an 8-bit desktop, refused above; a missing file leaves it black.
+    loadPalette(state_.installPath("palette.kdt"), palette_);
+    cursor_.init(ArtReader(data_.store), state_.settings.use565);
+    softwareCursor_ = true;
     if (!createMainWindow()) {
         dialogs.messageBox("Failed to create the main window.", "ERROR", plat::BoxIcon::Error);
         exitCode = 1;
@@ -73,6 +77,8 @@ bool ClientApp::createMainWindow() {
     // Our window's marker tells a later start that a copy already runs.
     backend_.markers().acquire(kGameTitle);
     window_->setMenu(cmd::mainMenu());
+    // A flipping chain in full screen means frames wait for the display's refresh.
+    window_->setFullScreenVsync(state_.settings.pageFlip == Settings::PageFlip::On);
     createScreenBuffer(screen_, GumpReader(data_.store), state_.settings.use565);
     if (!state_.settings.acctID.empty() && !state_.settings.acctLastName.empty())
         setTitle(state_.settings.acctID + " " + state_.settings.acctLastName);
@@ -149,9 +155,15 @@ void ClientApp::gameTick(bool skipWorldDraw) {
 
 void ClientApp::present() {
     if (!window_) return;
-    std::lock_guard<std::mutex> lock(presentLock_);
-    window_->present(screen_.data(), screen_.start(),
-                     state_.settings.use565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555);
+    {
+        std::lock_guard<std::mutex> lock(presentLock_);
+        if (world_) cursor_.setWarMode(world_->world().player().warMode);
+        cursor_.compose(screen_, *window_);
+        window_->present(screen_.data(), screen_.start(),
+                         state_.settings.use565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555);
+        cursor_.restore(screen_);
+    }
+    updateSystemCursor();
     if (!firstFramePresented_) {
         firstFramePresented_ = true;
         std::string text = "first frame presented " + std::to_string(backend_.clock().ticks() - createdAt_) +
@@ -174,8 +186,8 @@ void ClientApp::updateSystemCursor() {
     int x = 0, y = 0;
     window_->mousePosition(x, y);
     bool inside = x >= 0 && y >= 0 && x < plat::kClientWidth && y < plat::kClientHeight;
-    // Until the client draws a cursor of its own the system one stays.
-    bool show = !cursorEnabled_ || !softwareCursor_ || !inside || !window_->hasFocus();
+    // The system cursor stays wherever the client's own cannot be seen.
+    bool show = !cursorEnabled_ || !softwareCursor_ || !cursor_.shapeDrawable() || !inside || !window_->hasFocus();
     if (systemCursorShown_ != show) {
         window_->showSystemCursor(show);
         systemCursorShown_ = show;
@@ -304,6 +316,7 @@ void ClientApp::toggleFullScreen() {
 
 void ClientApp::onCursorTimer() {
     if (!state_.timerLock.tryEnter()) return;
+    if (window_) cursor_.tick(*window_, presentLock_);
     if (cursorTick) cursorTick();
     state_.timerLock.leave();
 }
@@ -333,6 +346,7 @@ void ClientApp::playIntro() {
     if (video && (video->open(state_.installPath("music/intro.avi")) || video->open(state_.cdPath("music/intro.avi")))) {
         state_.videoPlaying = true;
         cursorEnabled_ = false;
+        cursor_.setEnabled(false);
         uint32_t length = video->length();
         for (;;) {
             video->step();
@@ -349,6 +363,7 @@ void ClientApp::playIntro() {
         }
         video->close();
         cursorEnabled_ = true;
+        cursor_.setEnabled(true);
         state_.videoPlaying = false;
     }
     if (musicWas && musicSwitched) musicSwitched(true);

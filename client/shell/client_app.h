@@ -13,6 +13,8 @@
 
 #include "net/message_writer.h"
 #include "platform/backend.h"
+#include "render/cursor.h"
+#include "render/palette.h"
 #include "render/screen_buffer.h"
 #include "shell/client_world.h"
 #include "shell/game_data.h"
@@ -81,10 +83,12 @@ public:
     WorldUpdateSteps& worldSteps() { return steps_; }
     // Key takers in routing order: macros, the focused window, the speech line.
     void addInputTaker(InputTaker* t) { takers_.push_back(t); }
-    // The software cursor (drawn by the display) exists: only then is the
-    // system cursor hidden over the game area.
+    // The software cursor (drawn by the display) exists: only then, and while
+    // its current shape has art to draw, is the system cursor hidden over the
+    // game area.
     void setSoftwareCursor(bool exists);
-    std::function<void()> cursorTick;       // runs on the timer thread every 25 ms
+    render::Cursor& cursor() { return cursor_; }
+    std::function<void()> cursorTick;       // runs on the timer thread every 25 ms, after the cursor's own tick
     std::function<void()> soundUpdate;      // after every message and every pass
     std::function<void(const plat::Event&)> mouseEvent;  // the cursor and the windows
     std::function<void()> openClientConfig;
@@ -127,6 +131,8 @@ private:
     std::unique_ptr<plat::PeriodicTimer> cursorTimer_;  // read and cleared under presentLock_
     std::mutex presentLock_;
     ScreenBuffer screen_;
+    render::Cursor cursor_;  // its timer-thread state is drawn under presentLock_
+    PaletteData palette_;
     GameData data_;
     std::unique_ptr<ClientWorld> world_;
     ShellConnection* connection_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/frame.h"
 #include "platform/thread_timer.h"
 
 namespace plat {
@@ -50,12 +51,22 @@ void HeadlessWindow::waitForEvent(uint32_t timeoutMs, std::optional<IoWait> sock
 void HeadlessWindow::requestClose() { queue_.push_back(Event{.type = Event::Type::Close}); }
 
 void HeadlessWindow::present(const uint16_t* pixels, uint32_t start, PixelFormat format) {
+    std::lock_guard<std::mutex> lock(frameLock_);
     frame_.resize(kScreenPixels);
-    start %= kScreenPixels;
-    std::copy(pixels + start, pixels + kScreenPixels, frame_.begin());
-    std::copy(pixels, pixels + start, frame_.begin() + (kScreenPixels - start));
+    copyRing(pixels, start, frame_.data(), kClientWidth, false);
     format_ = format;
     ++frames_;
+}
+
+void HeadlessWindow::patchScreen(int x, int y, int width, int height, const uint16_t* pixels, int pitch) {
+    std::lock_guard<std::mutex> lock(frameLock_);
+    frame_.resize(kScreenPixels, 0);
+    writeFrameRect(frame_.data(), {x, y, width, height}, pixels, pitch);
+}
+
+void HeadlessWindow::readScreen(int x, int y, int width, int height, uint16_t* pixels, int pitch) const {
+    std::lock_guard<std::mutex> lock(frameLock_);
+    readFrameRect(frame_.empty() ? nullptr : frame_.data(), {x, y, width, height}, pixels, pitch);
 }
 
 void HeadlessWindow::setMenuCheck(int command, bool checked) {
@@ -183,8 +194,8 @@ void ScriptPlayer::shot(const HeadlessWindow& window, const ScriptCommand& comma
     // Before anything is presented the screen is black.
     std::vector<uint16_t> frame = window.lastFrame();
     frame.resize(kScreenPixels, 0);
-    // The software cursor is composed onto this copy here once it is drawn;
-    // until then the frame is written as presented.
+    // The frame as on screen: the software cursor is in it, whether composed
+    // into the last present or moved since by the cursor's timer.
     if (!writePng(command.file, frame.data(), kClientWidth, kClientHeight, window.lastFormat())) {
         ++failedShots_;
         std::fprintf(stderr, "client: script line %d: cannot write %s\n", command.line, command.file.c_str());

@@ -4,13 +4,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "input_wait.h"
 #include "keymap.h"
 #include "menu_bar.h"
+#include "platform/atomic_point.h"
 #include "platform/backend.h"
+#include "platform/frame.h"
 #include "platform/keys.h"
 #include "platform/thread_timer.h"
 
@@ -77,6 +81,13 @@ public:
         if (!overlay_) return false;
         SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
         overlayPixels_.assign(static_cast<size_t>(kClientWidth) * kOverlayRows, 0);
+        shown_.assign(kScreenPixels, 0);
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+                native555_ |= info.texture_formats[i] == SDL_PIXELFORMAT_RGB555;
+                native565_ |= info.texture_formats[i] == SDL_PIXELFORMAT_RGB565;
+            }
         applyLayout();
         title_ = title;
         inputFd_ = sdl::inputDescriptor(window_);
@@ -91,6 +102,7 @@ public:
     }
 
     bool pollEvent(Event& out) override {
+        showPatches();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (translate(e, out)) return true;
@@ -98,6 +110,7 @@ public:
         return false;
     }
     void waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) override {
+        showPatches();
         SDL_Event e;
         // Pumping also empties the X11 library's own queue, so afterwards new
         // input shows on the display's descriptor.
@@ -119,31 +132,47 @@ public:
     }
 
     void present(const uint16_t* pixels, uint32_t start, PixelFormat format) override {
-        Uint32 want = format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+        // A 5-5-5 frame goes to a 5-6-5 texture, widened on the way, where the
+        // renderer takes 5-6-5 but not 5-5-5 as it is; otherwise SDL converts.
+        bool widen = format == PixelFormat::Rgb555 && !native555_ && native565_;
+        Uint32 want = format == PixelFormat::Rgb565 || widen ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
         if (!game_ || gameFormat_ != want) {
             if (game_) SDL_DestroyTexture(game_);
             game_ = SDL_CreateTexture(renderer_, want, SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight);
             gameFormat_ = want;
-            if (!game_) return;
         }
-        void* dst = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(game_, nullptr, &dst, &pitch) == 0) {
-            start %= kScreenPixels;
-            // Undo the ring: buffer pixels start.. end first, then 0 .. start - 1.
-            if (pitch == kClientWidth * 2) {
-                auto* out = static_cast<uint16_t*>(dst);
-                std::memcpy(out, pixels + start, (kScreenPixels - start) * 2);
-                std::memcpy(out + (kScreenPixels - start), pixels, start * 2);
-            } else {
-                for (int y = 0; y < kClientHeight; ++y) {
-                    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(dst) + y * pitch);
-                    for (int x = 0; x < kClientWidth; ++x) row[x] = pixels[(start + y * kClientWidth + x) % kScreenPixels];
-                }
-            }
-            SDL_UnlockTexture(game_);
+        {
+            std::lock_guard<std::mutex> lock(shownLock_);
+            copyRing(pixels, start, shown_.data(), kClientWidth, false);
+            widen_ = widen;
+            dirty_ = {};
+            patched_ = false;
+            if (game_) upload({0, 0, kClientWidth, kClientHeight});
         }
         render();
+    }
+
+    void patchScreen(int x, int y, int width, int height, const uint16_t* pixels, int pitch) override {
+        std::lock_guard<std::mutex> lock(shownLock_);
+        writeFrameRect(shown_.data(), {x, y, width, height}, pixels, pitch);
+        int sx = 0, sy = 0;
+        FrameRect r = clipToFrame({x, y, width, height}, sx, sy);
+        if (r.width == 0) return;
+        if (dirty_.width == 0) {
+            dirty_ = r;
+        } else {
+            int right = std::max(dirty_.x + dirty_.width, r.x + r.width);
+            int bottom = std::max(dirty_.y + dirty_.height, r.y + r.height);
+            dirty_.x = std::min(dirty_.x, r.x);
+            dirty_.y = std::min(dirty_.y, r.y);
+            dirty_.width = right - dirty_.x;
+            dirty_.height = bottom - dirty_.y;
+        }
+        patched_ = true;
+    }
+    void readScreen(int x, int y, int width, int height, uint16_t* pixels, int pitch) const override {
+        std::lock_guard<std::mutex> lock(shownLock_);
+        readFrameRect(shown_.data(), {x, y, width, height}, pixels, pitch);
     }
 
     void setTitle(const std::string& title) override {
@@ -160,25 +189,56 @@ public:
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         fullScreen_ = on;
         menu_.close();
+        applyVsync();
         applyLayout();
         render();
         return true;
     }
     bool fullScreen() const override { return fullScreen_; }
+    void setFullScreenVsync(bool on) override {
+        vsync_ = on;
+        applyVsync();
+    }
 
     void showSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
     void captureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     bool hasFocus() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
-    void mousePosition(int& x, int& y) const override {
-        x = mouseX_;
-        y = mouseY_;
-    }
+    void mousePosition(int& x, int& y) const override { mouse_.get(x, y); }
 
 private:
     static constexpr int kOverlayRows = sdl::kMenuBarHeight + kClientHeight;
     static constexpr uint32_t kSocketSliceMs = 4;
 
     int menuHeight() const { return fullScreen_ ? 0 : sdl::kMenuBarHeight; }
+    // A display that cannot wait for its refresh presents at once, without a word.
+    void applyVsync() { SDL_RenderSetVSync(renderer_, fullScreen_ && vsync_ ? 1 : 0); }
+
+    // Copies a rectangle of the shown frame into the texture (shownLock_ held).
+    void upload(const FrameRect& r) {
+        void* dst = nullptr;
+        int pitch = 0;
+        SDL_Rect rect{r.x, r.y, r.width, r.height};
+        if (SDL_LockTexture(game_, &rect, &dst, &pitch) != 0) return;
+        for (int y = 0; y < r.height; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(y) * pitch);
+            const uint16_t* from = shown_.data() + static_cast<size_t>(r.y + y) * kClientWidth + r.x;
+            if (widen_) widenPixels(from, row, static_cast<size_t>(r.width));
+            else std::memcpy(row, from, static_cast<size_t>(r.width) * 2);
+        }
+        SDL_UnlockTexture(game_);
+    }
+
+    // Shows what other threads patched into the frame since it was last shown.
+    void showPatches() {
+        if (!patched_.load()) return;
+        {
+            std::lock_guard<std::mutex> lock(shownLock_);
+            if (game_ && dirty_.width > 0) upload(dirty_);
+            dirty_ = {};
+            patched_ = false;
+        }
+        render();
+    }
     void applyLayout() { SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight + menuHeight()); }
 
     void render() {
@@ -232,7 +292,7 @@ private:
                 return true;
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) render();
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseX_ = mouseY_ = -1;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.set(-1, -1);
             return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -296,8 +356,7 @@ private:
         out.button = button;
         out.x = lx;
         out.y = ly - menuHeight();
-        mouseX_ = out.x;
-        mouseY_ = out.y;
+        mouse_.set(out.x, out.y);
         return true;
     }
 
@@ -309,8 +368,15 @@ private:
     std::vector<uint32_t> overlayPixels_;
     sdl::MenuBar menu_;
     std::string title_;
-    bool fullScreen_ = false;
-    int mouseX_ = -1, mouseY_ = -1;
+    bool fullScreen_ = false, vsync_ = false;
+    bool native555_ = false, native565_ = false;
+    AtomicPoint mouse_{-1, -1};
+    // The frame on screen in the format presented; the cursor's thread patches it.
+    mutable std::mutex shownLock_;
+    std::vector<uint16_t> shown_;
+    bool widen_ = false;        // the texture is 5-6-5 and the frame 5-5-5
+    FrameRect dirty_;           // patched since last shown
+    std::atomic<bool> patched_{false};
     uint32_t pendingChar_ = 0;
     int inputFd_ = -1;                // the X11 display's descriptor, when there is one
     bool waitOnDescriptors_ = false;  // our own wait sees all input (or there is none)

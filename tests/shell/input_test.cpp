@@ -150,17 +150,21 @@ TEST_F(InputTest, FullScreenSettingSwitchesAtStart) {
     EXPECT_TRUE(window().fullScreen());
 }
 
-TEST_F(InputTest, SystemCursorStaysUntilTheSoftwareCursorExists) {
+// Hidden only while the client's own cursor can be seen: not before it
+// exists, nor while its shape has no art.
+TEST_F(InputTest, SystemCursorStaysWhereTheSoftwareCursorHasNoArt) {
     install();
     startOrFail();
-    for (auto [x, y, focus] : {std::tuple{320, 240, true}, {700, 240, true}, {320, 240, false}, {0, 0, true}}) {
-        window().setMouse(x, y);
-        window().setFocus(focus);
-        app->handleEvent({.type = T::MouseMove, .x = x, .y = y});
-        EXPECT_TRUE(window().cursorShown()) << x << "," << y << " focus " << focus;
-    }
+    EXPECT_FALSE(window().cursorShown());
+    app->setSoftwareCursor(false);
+    EXPECT_TRUE(window().cursorShown());
     app->setSoftwareCursor(true);
     EXPECT_FALSE(window().cursorShown());
+    // Without the cursor art nothing can be drawn.
+    DataStore noData;
+    app->cursor().init(ArtReader(noData), false);
+    app->handleEvent({.type = T::MouseMove, .x = 320, .y = 240});
+    EXPECT_TRUE(window().cursorShown());
 }
 
 TEST_F(InputTest, SystemCursorOnlyOutsideOrUnfocused) {

@@ -5,6 +5,8 @@
 
 #include "data/gump.h"
 #include "platform/debug.h"
+#include "platform/script.h"
+#include "png_io.h"
 #include "worldbuilder/tile_ids.h"
 
 namespace ks::test {
@@ -64,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupTest, FirstFrameShowsTheStartupBackdrop) {
     install();
     startOrFail();
+    // The cursor out of the way: the frame is the backdrop alone.
+    window().setMouse(-100, -100);
+    app->worldSteps().draw = [](ScreenBuffer&) { return true; };
+    backend.advance(100);
+    app->gameTick(false);
     GumpReader gumps(app->data().store);
     ASSERT_EQ(gumps.gumpSize(1415), (Size{640, 480}));
     const auto& frame = window().lastFrame();
@@ -202,6 +209,85 @@ TEST_F(StartupTest, AnimatedSceneryStepsOnTheWorldTick) {
     }
     EXPECT_EQ(shown.size(), size_t(wb::tiles::kCampfireFrames));
 }
+
+}  // namespace
+}  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+// Every opaque pixel of the current cursor shape is in the frame, with the
+// hotspot at (mx, my).
+bool cursorDrawnAt(ClientApp& app, const std::vector<uint16_t>& frame, int mx, int my) {
+    const render::Cursor& c = app.cursor();
+    const render::CursorShape& s = c.shape(c.slot());
+    const Dib& b = c.bitmap(c.currentArt());
+    int matching = 0, opaque = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (Pixel p = b.pixels[size_t(y) * b.width + x]) {
+                ++opaque;
+                matching += frame[size_t(my - s.hotspotY + y) * 640 + (mx - s.hotspotX + x)] == p;
+            }
+    return opaque > 0 && matching == opaque;
+}
+
+// The software cursor is in the frame as presented, at the mouse, with the
+// system cursor hidden over it; the timer moves it between frames.
+TEST_F(StartupTest, CursorShownAtTheMouseAndMovedByTheTimer) {
+    install();
+    startOrFail();
+    EXPECT_FALSE(window().cursorShown());
+    auto drawnAt = [&](int mx, int my) { return cursorDrawnAt(*app, window().lastFrame(), mx, my); };
+    EXPECT_EQ(app->cursor().slot(), 31);  // peace, near the centre, pointing up
+    EXPECT_TRUE(drawnAt(320, 240));
+    window().setMouse(500, 100);
+    backend.advance(ClientApp::kCursorPeriodMs);
+    EXPECT_EQ(app->cursor().slot(), 24);
+    EXPECT_TRUE(drawnAt(500, 100));
+}
+
+TEST_F(StartupTest, SlowMouseMovesTheCursorOnlyWithAFrame) {
+    install("ShowIntroAnim=no\r\nMouse=slow\r\n");
+    startOrFail();
+    std::vector<uint16_t> first = window().lastFrame();
+    window().setMouse(500, 100);
+    backend.advance(200);
+    EXPECT_EQ(window().lastFrame(), first);
+    app->worldSteps().draw = [](ScreenBuffer&) { return true; };
+    app->gameTick(false);
+    EXPECT_NE(window().lastFrame(), first);
+    EXPECT_EQ(app->cursor().slot(), 24);
+}
+
+// A scripted shot is the frame on screen: the cursor where the timer moved it.
+TEST_F(StartupTest, ScriptShotShowsTheCursor) {
+    std::string shot = (root / "shot.png").string();
+    plat::ParsedScript script = plat::parseScript("move 500 100\nwait 100\nshot " + shot + "\nquit\n");
+    ASSERT_EQ(script.error, "");
+    backend.playScript(std::move(script.commands));
+    install();
+    startOrFail();
+    runFor(300);
+    ASSERT_TRUE(app->quitRequested());
+    inspect::Image png;
+    ASSERT_TRUE(inspect::readPng(shot, png));
+    std::vector<uint16_t> frame(png.pixels.begin(), png.pixels.end());
+    EXPECT_EQ(frame, window().lastFrame());
+    EXPECT_TRUE(cursorDrawnAt(*app, frame, 500, 100));
+}
+
+class PageFlipTest : public ShellTest, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(PageFlipTest, OnWaitsForTheDisplayInFullScreen) {
+    install(std::string("ShowIntroAnim=no\r\nPageFlip=") + GetParam().first + "\r\n");
+    startOrFail();
+    EXPECT_EQ(window().fullScreenVsync(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PageFlipTest,
+                         ::testing::Values(std::pair{"on", true}, std::pair{"gdi", false}, std::pair{"lock", false}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace
 }  // namespace ks::test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "worldbuilder/cursor_art.h"
 #include "worldbuilder/util.h"
 
 namespace ks::wb {
@@ -192,59 +193,6 @@ void drawGarmentIcon(Image& img, Garment g, uint16_t c) {
             img.fillRect(2, 2, 20, 20, c);
             break;
     }
-}
-
-void drawCursor(Image& img, int index) {
-    // Records 0..15 war shapes, 23..38 the same shapes in peace colours, the
-    // rest plain pointers.
-    bool peace = index >= 23;
-    int shape = peace ? index - 23 : index;
-    uint16_t fill = peace ? solidRgb(230, 200, 90) : solidRgb(220, 40, 30);
-    uint16_t edge = solidRgb(20, 20, 20);
-    int hx = 16, hy = 16;
-    if (shape < 8) {
-        // An arrow pointing along map direction `shape` on screen.
-        static const double angles[8] = {-45, 0, 45, 90, 135, 180, -135, -90};
-        double a = angles[shape] * 3.14159265 / 180.0;
-        double dx = std::cos(a), dy = std::sin(a);
-        double px = -dy, py = dx;
-        int tipx = 16 + int(std::lround(dx * 14)), tipy = 16 + int(std::lround(dy * 14));
-        auto P = [&](double along, double side) {
-            return std::pair<int, int>(int(std::lround(16 + dx * along + px * side)),
-                                       int(std::lround(16 + dy * along + py * side)));
-        };
-        std::vector<std::pair<int, int>> arrow = {P(14, 0), P(2, 9), P(2, 4), P(-12, 4), P(-12, -4), P(2, -4), P(2, -9)};
-        img.fillPolygon(arrow, edge);
-        std::vector<std::pair<int, int>> inner = {P(11, 0), P(3, 6), P(3, 2), P(-10, 2), P(-10, -2), P(3, -2), P(3, -6)};
-        img.fillPolygon(inner, fill);
-        hx = std::clamp(tipx, 1, img.w - 1);
-        hy = std::clamp(tipy, 1, img.h - 1);
-    } else if (shape == 10 || shape == 11) {
-        // Animated shape (two frames): an hourglass, turned over.
-        img.fillPolygon({{6, 3}, {26, 3}, {16, 16}}, shape == 10 ? fill : edge);
-        img.fillPolygon({{16, 16}, {26, 29}, {6, 29}}, shape == 10 ? edge : fill);
-        img.frameRect(5, 2, 22, 28, edge);
-    } else if (shape == 13) {
-        // Target: a crosshair.
-        for (int r = 9; r <= 10; ++r)
-            for (int t = 0; t < 64; ++t) {
-                double a = t * 6.2831853 / 64;
-                img.set(16 + int(std::lround(r * std::cos(a))), 16 + int(std::lround(r * std::sin(a))), fill);
-            }
-        img.fillRect(16, 2, 1, 29, edge);
-        img.fillRect(2, 16, 29, 1, edge);
-    } else {
-        // A pointer with its tip at the top-left.
-        img.fillPolygon({{1, 1}, {1, 22}, {7, 16}, {12, 26}, {16, 24}, {11, 15}, {19, 15}}, edge);
-        img.fillPolygon({{2, 3}, {2, 19}, {7, 14}, {12, 23}, {14, 22}, {9, 13}, {16, 13}}, fill);
-        hx = 1;
-        hy = 1;
-    }
-    // Hotspot markers: row 0 runs from x 0 to the green pixel at the hotspot
-    // column; the row of the hotspot starts with green at x 0.
-    for (int x = 0; x < hx; ++x) img.set(x, 0, solidRgb(8, 8, 8));
-    img.set(hx, 0, 0x03E0);
-    img.set(0, hy, 0x03E0);
 }
 
 void drawEffect(Image& img, int variant) {
@@ -475,7 +423,7 @@ Image drawStaticArt(const StaticDef& d) {
             return img;
         }
         case ArtKind::Cursor: {
-            Image img(33, 33);
+            Image img(kCursorSide, kCursorSide);
             drawCursor(img, d.variant);
             return img;
         }

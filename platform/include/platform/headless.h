@@ -7,10 +7,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/atomic_point.h"
 #include "platform/backend.h"
 #include "platform/script.h"
 
@@ -65,6 +67,8 @@ public:
     void waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) override;
     void requestClose() override;
     void present(const uint16_t* pixels, uint32_t start, PixelFormat format) override;
+    void patchScreen(int x, int y, int width, int height, const uint16_t* pixels, int pitch) override;
+    void readScreen(int x, int y, int width, int height, uint16_t* pixels, int pitch) const override;
     void setTitle(const std::string& title) override { title_ = title; }
     std::string title() const override { return title_; }
     void setMenu(const std::vector<Menu>& menus) override { menus_ = menus; }
@@ -76,10 +80,11 @@ public:
         return true;
     }
     bool fullScreen() const override { return fullScreen_; }
+    void setFullScreenVsync(bool on) override { vsync_ = on; }
     void showSystemCursor(bool show) override { cursorShown_ = show, ++cursorCalls_; }
     void captureMouse(bool on) override { captured_ = on; }
     bool hasFocus() const override { return focus_; }
-    void mousePosition(int& x, int& y) const override { x = mouseX_, y = mouseY_; }
+    void mousePosition(int& x, int& y) const override { mouse_.get(x, y); }
 
     // Test side.
     void push(const Event& e) { queue_.push_back(e); }
@@ -94,13 +99,18 @@ public:
         std::optional<IoWait> socket;
     };
     const std::optional<Wait>& lastWait() const { return lastWait_; }
-    void setMouse(int x, int y) { mouseX_ = x, mouseY_ = y; }
+    void setMouse(int x, int y) { mouse_.set(x, y); }
+    bool fullScreenVsync() const { return vsync_; }
     bool cursorShown() const { return cursorShown_; }
     int cursorCalls() const { return cursorCalls_; }
     bool captured() const { return captured_; }
     const std::vector<Menu>& menus() const { return menus_; }
-    // The last presented frame in screen order (ring undone), 5-5-5 or 5-6-5 as presented.
-    const std::vector<uint16_t>& lastFrame() const { return frame_; }
+    // The frame on screen in screen order (ring undone, patches applied), 5-5-5
+    // or 5-6-5 as presented; empty before the first present.
+    std::vector<uint16_t> lastFrame() const {
+        std::lock_guard<std::mutex> lock(frameLock_);
+        return frame_;
+    }
     PixelFormat lastFormat() const { return format_; }
     uint64_t framesPresented() const { return frames_; }
     size_t pendingEvents() const { return queue_.size(); }
@@ -113,10 +123,11 @@ private:
     std::string title_;
     std::vector<Menu> menus_;
     bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true, realWaits_ = false,
-         refuseFullScreen_ = false;
+         refuseFullScreen_ = false, vsync_ = false;
     int cursorCalls_ = 0;
-    int mouseX_ = 320, mouseY_ = 240;
+    AtomicPoint mouse_{320, 240};
     std::optional<Wait> lastWait_;
+    mutable std::mutex frameLock_;  // the frame is patched from the cursor's thread
     std::vector<uint16_t> frame_;
     PixelFormat format_ = PixelFormat::Rgb555;
     uint64_t frames_ = 0;

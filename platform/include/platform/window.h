@@ -44,6 +44,15 @@ public:
     // is pixels[(i + start) % 307200].
     virtual void present(const uint16_t* pixels, uint32_t start, PixelFormat format) = 0;
 
+    // The frame on screen: the last one presented with the patches written
+    // since. Both calls are safe from any thread (the cursor's timer moves the
+    // software cursor with them); the window shows a patch from its own thread
+    // soon after. Rectangles are in client coordinates, pixels in the format
+    // of the last present, `pitch` pixels a row; pixels outside 640 x 480 are
+    // skipped. Before the first present the screen is black.
+    virtual void patchScreen(int x, int y, int width, int height, const uint16_t* pixels, int pitch) = 0;
+    virtual void readScreen(int x, int y, int width, int height, uint16_t* pixels, int pitch) const = 0;
+
     virtual void setTitle(const std::string& title) = 0;
     virtual std::string title() const = 0;
 
@@ -54,11 +63,15 @@ public:
     // False when the display refused the mode; the window then stays as it was.
     virtual bool setFullScreen(bool on) = 0;
     virtual bool fullScreen() const = 0;
+    // Full-screen frames wait for the display's refresh (when it allows that)
+    // instead of replacing the picture at once.
+    virtual void setFullScreenVsync(bool on) = 0;
 
     virtual void showSystemCursor(bool show) = 0;
     virtual void captureMouse(bool on) = 0;
     virtual bool hasFocus() const = 0;
-    // Pointer position in client coordinates (may be outside 0..639, 0..479).
+    // Pointer position in client coordinates (may be outside 0..639, 0..479),
+    // as of the last input taken. Safe from any thread.
     virtual void mousePosition(int& x, int& y) const = 0;
 };
 
