@@ -83,11 +83,13 @@ TEST(AnimRoundTrip, FramesDrawTheBuildersFiguresInEveryDirection) {
     RT_REQUIRE_INSTALLATION(inst);
     ks::AnimReader reader(inst.store);
     const BodyCase cases[] = {
-        {tl::kBodyMale, wb::FigureKind::Human, wb::Garment::None, {0, 1, 2, 4, 7, 15, 21}, {3, 5, 34}},
-        {tl::kBodyFemale, wb::FigureKind::HumanFemale, wb::Garment::None, {0, 1, 2, 4, 7, 15, 21}, {3, 22}},
+        {tl::kBodyMale, wb::FigureKind::Human, wb::Garment::None, {0, 7, 21, 25, 32}, {3, 5, 34}},
+        {tl::kBodyFemale, wb::FigureKind::HumanFemale, wb::Garment::None, {4, 23}, {3, 22}},
         {tl::kBodyOgre, wb::FigureKind::Ogre, wb::Garment::None, {0, 1, 2}, {3, 21}},
-        {tl::kBodyCat, wb::FigureKind::Cat, wb::Garment::None, {0, 1, 2}, {3, 12}},
-        {434, wb::FigureKind::Equipment, wb::Garment::Shirt, {0, 4}, {1}},
+        {tl::kBodyCat, wb::FigureKind::Cat, wb::Garment::None, {0, 1, 2, 8}, {3, 12}},
+        {tl::kBodyHorse, wb::FigureKind::Horse, wb::Garment::None, {0, 1, 2, 8}, {3, 12}},
+        {434, wb::FigureKind::Equipment, wb::Garment::Shirt, {0, 4, 21, 25}, {3, 5}},
+        {905, wb::FigureKind::Equipment, wb::Garment::Mount, {23, 25}, {3}},
     };
     for (const BodyCase& c : cases) {
         std::vector<uint16_t> palette = wb::figurePalette(c.kind, c.garment);
@@ -129,6 +131,37 @@ TEST(AnimRoundTrip, FramesDrawTheBuildersFiguresInEveryDirection) {
             EXPECT_FALSE(reader.record(ref->record, rec)) << c.body << " action " << action;
         }
     }
+}
+
+// The actions the world view picks for standing, walking, running, war,
+// riding and corpses, with the frames it counts through (the counter runs
+// modulo F - 1, a corpse shows its resting frame): each is there in every
+// facing of the small build.
+TEST(AnimRoundTrip, EveryActionTheWorldViewPicksHasItsFrames) {
+    RT_REQUIRE_INSTALLATION(inst);
+    ks::AnimReader reader(inst.store);
+    struct Case {
+        uint32_t body, action;
+        int frames;  // at least
+    };
+    const Case cases[] = {
+        {400, 0, 9}, {400, 1, 9}, {400, 2, 9}, {400, 4, 1}, {400, 7, 1}, {400, 8, 1}, {400, 15, 9},
+        {400, 23, 4}, {400, 24, 4}, {400, 25, 1}, {400, 28, 6}, {401, 4, 1}, {401, 23, 4},
+        {400, 21, 6}, {401, 21, 6},                                    // corpses: frame 5
+        {201, 0, 4}, {201, 1, 4}, {201, 2, 1}, {201, 8, 4},           // corpses: frame 3
+        {204, 0, 4}, {204, 2, 1}, {204, 8, 4}, {217, 0, 4}, {217, 8, 4},
+        {1, 0, 9}, {1, 1, 1}, {1, 2, 4}, {6, 0, 9}, {6, 2, 4},        // corpses: frame 3
+        {905, 23, 4}, {905, 24, 4}, {905, 25, 1}, {905, 28, 6},       // the ridden horse
+    };
+    for (const Case& c : cases)
+        for (uint32_t facing = 0; facing < 8; ++facing) {
+            auto ref = ks::recordFor(c.body, c.action, facing);
+            ASSERT_TRUE(ref);
+            ks::AnimRecord rec;
+            ASSERT_TRUE(reader.record(ref->record, rec)) << c.body << " action " << c.action;
+            EXPECT_GE(rec.frameCount(), c.frames) << c.body << " action " << c.action;
+            for (int f = 0; f < c.frames; ++f) EXPECT_TRUE(rec.frame(f)) << c.body << " action " << c.action << " frame " << f;
+        }
 }
 
 TEST(AnimRoundTrip, EveryWornItemStandsAndWalksInEveryDirection) {

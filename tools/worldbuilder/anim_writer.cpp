@@ -25,29 +25,24 @@ int recordOf(int body, int action, int dir) {
 }
 int actionsOf(int body) { return body < 200 ? 22 : body < 400 ? 13 : 35; }
 
-// Frames drawn for each action of a human-shaped body.
-int humanFrames(int action) {
-    switch (action) {
-        case 0: case 1: case 2: case 3: case 15: return 10;
-        case 4: case 7: case 8: case 25: return 3;
-        case 21: case 22: return 6;
-        case 23: case 24: return 5;
-        default: return 7;
+// The actions the small build writes: what the world view chooses for
+// people (walking, running, standing, war, dying, riding, bowing) and their
+// worn items, and what creatures move, stand and die with.
+bool smallBuildHas(int body, int action) {
+    if (body >= 400) {
+        for (int a : {0, 1, 2, 4, 7, 8, 15, 21, 23, 24, 25, 28, 32})
+            if (a == action) return true;
+        return false;
     }
-}
-int creatureFrames(int body, int action) {
-    if (body >= 200) return action <= 1 ? 5 : action == 2 ? 3 : 5;
-    if (action == 0 || action == 19) return 10;
-    if (action == 8) return 6;
-    return action == 1 ? 3 : 6;
+    return action <= 2 || (body >= 200 && action == 8);
 }
 
 // Encodes one frame: header {centreX, centreY, width, height} then runs of
 // palette indices relative to the anchor, ended by 0x7FFF7FFF.
 void encodeFrame(const IndexCanvas& c, Bytes& out) {
     int minx = c.w, maxx = -1, miny = c.h, maxy = -1;
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x)
+    for (int y = std::max(0, c.minY); y <= std::min(c.h - 1, c.maxY); ++y)
+        for (int x = std::max(0, c.minX); x <= std::min(c.w - 1, c.maxX); ++x)
             if (c.at(x, y)) minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y), maxy = std::max(maxy, y);
     if (maxx < 0) minx = maxx = c.ax, miny = maxy = c.ay - 1;
     int w = maxx - minx + 1, h = maxy - miny + 1;
@@ -97,6 +92,7 @@ bool writeAnimations(const BuildSettings& s, COutputDir& out) {
                                     {tiles::kBodyOgre, FigureKind::Ogre, Garment::None},
                                     {tiles::kBodyBird, FigureKind::Bird, Garment::None},
                                     {tiles::kBodyCat, FigureKind::Cat, Garment::None},
+                                    {tiles::kBodyHorse, FigureKind::Horse, Garment::None},
                                     {tiles::kBodyDog, FigureKind::Dog, Garment::None}};
     for (const EquipmentAnim& e : equipmentAnims()) bodies.push_back({e.anim, FigureKind::Equipment, e.garment});
 
@@ -104,15 +100,8 @@ bool writeAnimations(const BuildSettings& s, COutputDir& out) {
     for (const AnimBody& b : bodies) {
         std::vector<uint16_t> palette = figurePalette(b.kind, b.garment);
         for (int a = 0; a < actionsOf(b.body); ++a) {
-            // The small build keeps people walking and standing, worn items
-            // only standing and walking in peace.
-            if (s.small && b.body >= 400) {
-                bool person = b.kind != FigureKind::Equipment;
-                if (!(a == 0 || a == 4 || (person && (a == 1 || a == 2 || a == 7 || a == 15 || a == 21)))) continue;
-            } else if (s.small && a > 2) {
-                continue;  // creatures: moving and standing
-            }
-            int frames = b.body >= 400 ? humanFrames(a) : creatureFrames(b.body, a);
+            if (s.small && !smallBuildHas(b.body, a)) continue;
+            int frames = figureFrames(b.body, a);
             for (int dir = 0; dir < 5; ++dir) {
                 std::vector<IndexCanvas> list;
                 for (int f = 0; f < frames; ++f) {

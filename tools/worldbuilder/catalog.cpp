@@ -145,6 +145,15 @@ std::vector<StaticDef> makeStatics() {
     v.push_back(wearable(kCloak, "cloak", kLayerCloak, 622, Garment::Cloak, grey5(16)));
     v.push_back(wearable(kRobe, "robe", kLayerRobe, 500, Garment::Robe, grey5(22)));
     v.push_back(wearable(kCap, "cap", kLayerHat, 501, Garment::Cap, grey5(20)));
+    v.push_back(wearable(kHelmet, "helmet", kLayerHat, 902, Garment::Helmet, grey5(24)));
+    v.push_back(wearable(kTunic, "leather tunic", kLayerChest, 903, Garment::Tunic, grey5(19), kPartialHue));
+    v.push_back(wearable(kGloves, "gloves", kLayerGloves, 904, Garment::Gloves, grey5(11)));
+    {
+        // Worn by a rider: the horse it sits on, in the mounted actions.
+        StaticDef m = wearable(kHorseMount, "horse", kLayerMount, 905, Garment::Mount, solidRgb(130, 85, 45));
+        m.weight = 255;
+        v.push_back(m);
+    }
     v.push_back(wearable(kShortHair, "short hair", kLayerHair, 700, Garment::HairShort, grey5(14)));
     v.push_back(wearable(kLongHair, "long hair", kLayerHair, 701, Garment::HairLong, grey5(14)));
     v.push_back(wearable(kPonytail, "ponytail", kLayerHair, 702, Garment::Ponytail, grey5(14)));

@@ -31,7 +31,7 @@ enum class ArtKind : uint8_t {
 // What a worn item looks like, on a body and on the paperdoll.
 enum class Garment : uint8_t {
     None, Shirt, Pants, Skirt, Shoes, Cloak, Robe, Cap, HairShort, HairLong, Ponytail, Beard,
-    Backpack, Sword, Halberd, Torch, Lantern, Candle
+    Backpack, Sword, Halberd, Torch, Lantern, Candle, Helmet, Tunic, Gloves, Mount
 };
 
 struct StaticDef {

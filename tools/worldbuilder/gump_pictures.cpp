@@ -375,6 +375,20 @@ void drawGarment(Image& img, Garment g, bool female) {
             img.fillRect(kCx - 37, 128, 5, 16, solidRgb(240, 235, 200));
             img.fillEllipse(kCx - 35, 124, 2, 3, solidRgb(250, 200, 50));
             break;
+        case Garment::Helmet:
+            img.fillEllipse(kCx, 18, 18, 13, c);
+            img.fillRect(kCx - 18, 18, 36, 5, d);
+            img.fillRect(kCx - 2, 18, 4, 16, d);
+            break;
+        case Garment::Tunic:
+            img.fillPolygon({{kCx - 30, 52}, {kCx + 30, 52}, {kCx + 25, 132}, {kCx - 25, 132}}, d);
+            img.fillRect(kCx - 25, 112, 50, 6, solidRgb(110, 72, 38));
+            break;
+        case Garment::Gloves:
+            img.fillEllipse(kCx - 34, 132, 7, 9, d);
+            img.fillEllipse(kCx + 34, 132, 7, 9, d);
+            break;
+        case Garment::Mount:
         case Garment::None:
             break;
     }

@@ -15,6 +15,7 @@
 
 #include "common/bytes.h"
 #include "worldbuilder/draw.h"
+#include "worldbuilder/tile_ids.h"
 
 using ks::ByteReader;
 using ks::wb::Image;
@@ -156,12 +157,183 @@ Image decodeAnimStrip(std::span<const uint8_t> rec) {
     return strip;
 }
 
+
+// ---- people: bodies dressed in their worn layers, as the world view shows them ----
+
+namespace T = ks::wb::tiles;
+
+struct Ramp {
+    uint16_t colours[32] = {};
+};
+
+// hues.kdt: blocks of a stamp and 8 entries of 32 colours, start, end, name[20].
+std::vector<Ramp> readHues(const std::string& dir) {
+    std::vector<uint8_t> b = readFile(dir + "/hues.kdt");
+    std::vector<Ramp> out;
+    for (size_t i = 0; i < 3000; ++i) {
+        size_t at = (i / 8) * (4 + 8 * 88) + 4 + (i % 8) * 88;
+        if (at + 88 > b.size()) break;
+        Ramp r;
+        for (int k = 0; k < 32; ++k) r.colours[k] = uint16_t(b[at + 2 * k] | b[at + 2 * k + 1] << 8);
+        out.push_back(r);
+    }
+    return out;
+}
+
+struct StaticTile {
+    uint32_t flags = 0;
+    uint16_t anim = 0;
+};
+
+StaticTile staticTile(const std::vector<uint8_t>& tiledata, uint16_t g) {
+    size_t at = 512 * 836 + size_t(g / 32) * 1188 + 4 + size_t(g % 32) * 37;
+    if (at + 37 > tiledata.size()) return {};
+    const uint8_t* p = tiledata.data() + at;
+    return {uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24), uint16_t(p[10] | p[11] << 8)};
+}
+
+int animRecordOf(int body, int action, int facing, bool& mirrored) {
+    static const int stored[8] = {3, 2, 1, 0, 1, 2, 3, 4};
+    mirrored = facing <= 2;
+    int s = stored[facing & 7];
+    if (body < 200) return body * 110 + action * 5 + s;
+    if (body < 400) return 22000 + (body - 200) * 65 + action * 5 + s;
+    return 35000 + (body - 400) * 175 + action * 5 + s;
+}
+
+// One frame of an animation record at the anchor (ax, ay): the shadow first
+// when asked, then the pixels through the palette and the hue (only greys
+// with a partial hue).
+void drawAnimFrame(Image& img, std::span<const uint8_t> rec, int frame, int ax, int ay, bool mirrored,
+                   const Ramp* hue, bool partial, bool shadow) {
+    ByteReader r(rec);
+    uint16_t pal[256];
+    for (auto& p : pal) p = r.u16le();
+    int32_t count = r.i32le();
+    if (!r.ok() || frame < 0 || frame >= count) return;
+    ByteReader o(rec);
+    if (!o.seek(516 + size_t(frame) * 4)) return;
+    int32_t off = o.i32le();
+    if (!o.ok() || off <= 0) return;
+    for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
+        ByteReader fr(rec);
+        if (!fr.seek(512 + size_t(off) + 8)) return;
+        for (int guard = 0; guard < 8192; ++guard) {
+            uint32_t hdr = fr.u32le();
+            if (!fr.ok() || hdr == 0x7FFF7FFF) break;
+            int x = int(int32_t(hdr) >> 22), y = int(int32_t(hdr << 10) >> 22), n = int(hdr & 0xFFF);
+            int x0 = mirrored ? ax - x - n : ax + x;
+            for (int i = 0; i < n; ++i) {
+                uint8_t b = fr.u8();
+                int px = mirrored ? x0 + n - 1 - i : x0 + i;
+                if (pass == 0) {
+                    if (y % 2 == 0) {
+                        int sx = px - y / 2, sy = ay + y / 2;
+                        img.set(sx, sy, uint16_t((img.get(sx, sy) >> 1) & 0x3DEF));
+                    }
+                    continue;
+                }
+                uint16_t c = pal[b];
+                if (!c) continue;
+                bool grey = (c >> 10 & 31) == (c >> 5 & 31) && (c & 31) == (c >> 5 & 31);
+                if (hue && (!partial || grey)) c = hue->colours[c >> 10 & 31];
+                img.set(px, ay + y, c ? c : 1);
+            }
+        }
+    }
+}
+
+struct Worn {
+    uint16_t graphic;
+    uint8_t layer;
+    uint16_t hue;
+};
+struct Outfit {
+    uint16_t body;
+    uint16_t hue;
+    std::vector<Worn> worn;
+};
+
+// The people and creatures the local server shows, dressed as it dresses them.
+std::vector<Outfit> outfits() {
+    return {
+        {T::kBodyMale, 1002, {{T::kShirt, T::kLayerShirt, 0x0158}, {T::kPants, T::kLayerPants, 0x01BB},
+                              {T::kShoes, T::kLayerShoes, 0}, {T::kShortHair, T::kLayerHair, 0x044E},
+                              {T::kBeard, T::kLayerBeard, 0x044E}, {T::kBroadsword, T::kLayerOneHanded, 0}}},
+        {T::kBodyFemale, 1010, {{T::kShirt, T::kLayerShirt, 0x0026}, {T::kSkirt, T::kLayerSkirt, 0x0059},
+                                {T::kShoes, T::kLayerShoes, 0}, {T::kLongHair, T::kLayerHair, 0x0455},
+                                {T::kTorch, T::kLayerTwoHanded, 0}}},
+        {T::kBodyMale, 1020, {{T::kShirt, T::kLayerShirt, 0x0035}, {T::kPants, T::kLayerPants, 0x0300},
+                              {T::kShoes, T::kLayerShoes, 0}, {T::kCloak, T::kLayerCloak, 0x0021},
+                              {T::kPonytail, T::kLayerHair, 0x0450}, {T::kCap, T::kLayerHat, 0x0059},
+                              {T::kHalberd, T::kLayerTwoHanded, 0}}},
+        {T::kBodyFemale, 1030, {{T::kRobe, T::kLayerRobe, 0x0010}, {T::kShoes, T::kLayerShoes, 0},
+                                {T::kLongHair, T::kLayerHair, 0x0452}}},
+        {T::kBodyMale, 1005, {{T::kTunic, T::kLayerChest, 0x0300}, {T::kPants, T::kLayerPants, 0x0390},
+                              {T::kShoes, T::kLayerShoes, 0}, {T::kGloves, T::kLayerGloves, 0},
+                              {T::kHelmet, T::kLayerHat, 0}, {T::kShortHair, T::kLayerHair, 0x044E},
+                              {T::kHorseMount, T::kLayerMount, 0}}},
+        {T::kBodyGhostMale, 0, {}},
+        {T::kBodyHorse, 0, {}},
+        {T::kBodyDog, 0, {}},
+        {T::kBodyCat, 0, {}},
+    };
+}
+
+constexpr int kLayerOrder[25] = {5, 4, 3, 24, 13, 17, 8, 9, 14, 15, 19, 7, 23, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21, 20, 25};
+
+// Rows of outfits, columns of the eight facings, on grass, twice the size.
+Image renderPeople(const std::string& dir, int action, int frame, int creatureAction) {
+    Indexed anim{readFile(dir + "/anim.idx"), readFile(dir + "/anim.kdt")};
+    Indexed art{readFile(dir + "/artidx.kdt"), readFile(dir + "/art.kdt")};
+    std::vector<uint8_t> tiledata = readFile(dir + "/tiledata.kdt");
+    std::vector<Ramp> hues = readHues(dir);
+    std::vector<Outfit> people = outfits();
+    const int cw = 80, ch = 110;
+    Image img(cw * 8, ch * int(people.size()), ks::wb::rgb(90, 110, 80));
+    Image grass = decodeLand(art.record(T::kLandGrass));
+    auto hueOf = [&](uint16_t h) -> const Ramp* { return h && h < hues.size() ? &hues[h] : nullptr; };
+    for (size_t row = 0; row < people.size(); ++row) {
+        const Outfit& o = people[row];
+        bool ghost = o.body == 402 || o.body == 403;
+        int animBody = ghost ? o.body - 2 : o.body;
+        int act = o.body >= 400 ? action : creatureAction;
+        for (int facing = 0; facing < 8; ++facing) {
+            int ax = facing * cw + cw / 2, ay = int(row) * ch + ch - 24;
+            img.blit(grass, ax - 23, ay - 20);
+            bool mirrored = false;
+            int n = animRecordOf(animBody, act, facing, mirrored);
+            drawAnimFrame(img, anim.record(n), frame, ax, ay, mirrored, ghost ? hueOf(946) : hueOf(o.hue), false, !ghost);
+            // Facing 3 draws the cloak first, the others in the plain order.
+            std::vector<int> order(kLayerOrder, kLayerOrder + 25);
+            if (facing == 3) {
+                std::erase(order, 20);
+                order.insert(order.begin(), 20);
+            }
+            for (int layer : order) {
+                if (layer == 21) continue;
+                for (const Worn& w : o.worn) {
+                    if (w.layer != layer) continue;
+                    StaticTile t = staticTile(tiledata, w.graphic);
+                    int wn = animRecordOf(t.anim, act, facing, mirrored);
+                    drawAnimFrame(img, anim.record(wn), frame, ax, ay, mirrored, hueOf(w.hue), (t.flags & T::kPartialHue) != 0, false);
+                }
+            }
+        }
+    }
+    Image big(img.w * 2, img.h * 2);
+    for (int y = 0; y < big.h; ++y)
+        for (int x = 0; x < big.w; ++x) big.set(x, y, img.get(x / 2, y / 2));
+    return big;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: worldpreview DIR OUT.png gump|art|anim|map N [Y]\n"
+                     "usage: worldpreview DIR OUT.png gump|art|anim|map|people N [Y]\n"
+                     "  people ACTION [FRAME [CREATURE_ACTION]]: dressed people in the eight facings\n"
                      "  map X Y: isometric view around cell (X, Y)\n");
         return 2;
     }
@@ -184,6 +356,10 @@ int main(int argc, char** argv) {
         auto rec = a.record(n);
         if (rec.empty()) return std::fprintf(stderr, "anim %d absent\n", n), 1;
         img = decodeAnimStrip(rec);
+    } else if (what == "people") {
+        int frame = argc >= 6 ? std::atoi(argv[5]) : 0;
+        int creatureAction = argc >= 7 ? std::atoi(argv[6]) : 0;
+        img = renderPeople(dir, n, frame, creatureAction);
     } else if (what == "map" && argc >= 6) {
         int cx = n, cy = std::atoi(argv[5]);
         std::vector<uint8_t> map = readFile(dir + "/map0.kdt");

@@ -94,6 +94,10 @@ constexpr uint16_t kPants = 5422;       // layer 4
 constexpr uint16_t kShoes = 5903;       // layer 3
 constexpr uint16_t kCap = 5909;         // layer 6
 constexpr uint16_t kRobe = 7939;        // layer 22
+constexpr uint16_t kGloves = 5062;      // layer 7
+constexpr uint16_t kTunic = 5068;       // layer 13, partial hue (a leather belt)
+constexpr uint16_t kHelmet = 5128;      // layer 6
+constexpr uint16_t kHorseMount = 16032; // layer 25: the horse under a rider
 constexpr uint16_t kCorpse = 0x2006;
 constexpr uint16_t kShortHair = 8251;   // layer 11
 constexpr uint16_t kLongHair = 8252;
@@ -115,7 +119,10 @@ constexpr uint16_t kBodyFemale = 401;
 constexpr uint16_t kBodyOgre = 1;
 constexpr uint16_t kBodyBird = 6;
 constexpr uint16_t kBodyCat = 201;
+constexpr uint16_t kBodyHorse = 204;  // a tall animal; ridden, it is the item kHorseMount
 constexpr uint16_t kBodyDog = 217;
+constexpr uint16_t kBodyGhostMale = 402;    // drawn with the animations of 400
+constexpr uint16_t kBodyGhostFemale = 403;  // and of 401
 
 // Equipment layers.
 constexpr uint8_t kLayerOneHanded = 1;
@@ -124,12 +131,15 @@ constexpr uint8_t kLayerShoes = 3;
 constexpr uint8_t kLayerPants = 4;
 constexpr uint8_t kLayerShirt = 5;
 constexpr uint8_t kLayerHat = 6;
+constexpr uint8_t kLayerGloves = 7;
 constexpr uint8_t kLayerHair = 11;
+constexpr uint8_t kLayerChest = 13;
 constexpr uint8_t kLayerBeard = 16;
 constexpr uint8_t kLayerCloak = 20;
 constexpr uint8_t kLayerBackpack = 21;
 constexpr uint8_t kLayerRobe = 22;
 constexpr uint8_t kLayerSkirt = 23;
+constexpr uint8_t kLayerMount = 25;
 
 // Light images (light.kdt); a light source's tile quality names one of them.
 constexpr int kLightSmall = 1;
