@@ -2,6 +2,7 @@
 // loading the land and statics around the player on a hilly map.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct DrawScene {
     DataStore store;
     ArtReader art{store};
     GreyTable grey;
-    test::FakeTiles tiles;
+    world::test::FakeTiles tiles;
     render::RenderData data;
     std::vector<Pixel> screen = std::vector<Pixel>(640 * 480, 0);
     render::DrawContext ctx;
@@ -66,6 +67,7 @@ void BM_DrawStretchedTile(benchmark::State& state) {
         render::drawLandObject(s.land, s.ctx);
         benchmark::ClobberMemory();
     }
+    state.counters["pixels"] = double(std::count_if(s.screen.begin(), s.screen.end(), [](Pixel p) { return p != 0; }));
 }
 BENCHMARK(BM_DrawStretchedTile)->Arg(64)->Arg(128);
 
@@ -81,16 +83,16 @@ BENCHMARK(BM_DrawFlatTile);
 
 // Rolling hills, textured, with a few statics in every block.
 struct LoadScene {
-    test::TerrainFiles files;
-    std::unique_ptr<test::TerrainWorld> world;
+    world::test::TerrainFiles files;
+    std::unique_ptr<world::test::TerrainWorld> world;
     LoadScene() {
         files.setHeights(900, 900, 1100, 1100, [](int x, int y) {
             return int(std::lround(12 * std::sin(x * 0.3) + 9 * std::cos(y * 0.23)));
         });
         for (int y = 900; y < 1100; y += 3)
-            for (int x = 900; x < 1100; x += 4) files.addStatic(x, y, test::kStepTile, 0);
+            for (int x = 900; x < 1100; x += 4) files.addStatic(x, y, world::test::kStepTile, 0);
         files.open();
-        world = std::make_unique<test::TerrainWorld>(files);
+        world = std::make_unique<world::test::TerrainWorld>(files);
         world->world.place(world->world.player(), 1000, 1000, 0);
     }
 };
