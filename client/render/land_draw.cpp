@@ -21,7 +21,7 @@ constexpr int64_t kMaxShadeFixed = int64_t(15) << kFixedShift;
 int signedCell(uint16_t v) { return int16_t(v); }
 
 struct Vertex {
-    double x = 0, y = 0;  // screen pixels
+    int64_t x = 0, y = 0;  // screen pixels
     double u = 0, v = 0, s = 0;
 };
 
@@ -32,16 +32,18 @@ struct TexelSink {
     bool use565 = false;
 };
 
+// Each channel c becomes c (32 - s) / 32. Red and blue are scaled in one
+// multiply: their products (at most 31 x 32) never reach each other's bits.
 inline Pixel darken(Pixel p, int s) {
-    int keep = 32 - s;
-    int r = ((p >> 10) & 31) * keep >> 5, g = ((p >> 5) & 31) * keep >> 5, b = (p & 31) * keep >> 5;
-    return Pixel(r << 10 | g << 5 | b);
+    uint32_t keep = uint32_t(32 - s);
+    uint32_t redBlue = ((p & 0x7C1Fu) * keep >> 5) & 0x7C1Fu, green = ((p & 0x03E0u) * keep >> 5) & 0x03E0u;
+    return Pixel(redBlue | green);
 }
 
 // One row of a triangle: texels from fixed-point (u, v) stepping by (du, dv),
 // shaded by s stepping by ds. `Clamp` keeps coordinates inside the texture
 // where rounding at an edge (or a sliver of a triangle) carries them over.
-template <bool Clamp>
+template <bool Clamp, bool Grey, bool Wide>
 void spanRow(Pixel* dst, int count, const TexelSink& sink, int64_t u, int64_t v, int64_t s, int64_t du, int64_t dv,
              int64_t ds) {
     const int size = sink.texture.size;
@@ -55,67 +57,88 @@ void spanRow(Pixel* dst, int count, const TexelSink& sink, int64_t u, int64_t v,
             ss = std::clamp<int64_t>(ss, 0, kMaxShadeFixed);
         }
         Pixel p = texels[int(vv >> kFixedShift) * size + int(uu >> kFixedShift)];
-        if (sink.grey) p = sink.grey[p & 0x7FFF];
+        if constexpr (Grey) p = sink.grey[p & 0x7FFF];
         p = darken(p, int(ss >> kFixedShift));
-        dst[i] = sink.use565 ? widen565(p) : p;
+        dst[i] = Wide ? widen565(p) : p;
         u += du, v += dv, s += ds;
     }
 }
 
+template <bool Clamp>
+void span(Pixel* dst, int count, const TexelSink& sink, int64_t u, int64_t v, int64_t s, int64_t du, int64_t dv,
+          int64_t ds) {
+    if (sink.grey)
+        sink.use565 ? spanRow<Clamp, true, true>(dst, count, sink, u, v, s, du, dv, ds)
+                    : spanRow<Clamp, true, false>(dst, count, sink, u, v, s, du, dv, ds);
+    else
+        sink.use565 ? spanRow<Clamp, false, true>(dst, count, sink, u, v, s, du, dv, ds)
+                    : spanRow<Clamp, false, false>(dst, count, sink, u, v, s, du, dv, ds);
+}
+
+// A value over the triangle as the plane value(x, y) = base + dx x + dy y at
+// pixel centres, in 20.12 fixed point.
+struct Plane {
+    int64_t base = 0, dx = 0, dy = 0;
+    int64_t at(int x, int y) const { return base + dx * x + dy * y; }
+};
+
+// Edge x at the centre of row y, in 16.16 fixed point.
+struct Edge {
+    int64_t x0 = 0, y0 = 0, slope = 0;  // slope: x per row, 16.16
+    Edge(const Vertex& from, const Vertex& to) : x0(from.x), y0(from.y) {
+        if (to.y != from.y) slope = ((to.x - from.x) << 16) / (to.y - from.y);
+    }
+    int64_t at(int y) const { return (x0 << 16) + (((2 * (y - y0) + 1) * slope) >> 1); }
+};
+
+// First pixel whose centre lies at or right of x (16.16): ceil(x - 1/2).
+inline int64_t firstColumn(int64_t x) { return (x + 0x7FFF) >> 16; }
+
 // Fills the triangle a-b-c inside `clip` (already within the surface), one
-// scan line at a time; the values are planes over the triangle, so each row
-// starts from the plane and steps by the constant x gradients.
+// scan line at a time: each row's span is cut to the clip before anything is
+// drawn, and its values start from their planes and step by constant x
+// gradients, so no pixel needs a division.
 void fillTriangle(const Surface& surface, const ClipRect& clip, const TexelSink& sink, Vertex a, Vertex b,
                   Vertex c) {
-    double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (det == 0) return;
-    auto gradients = [&](double Vertex::*f, double& ddx, double& ddy) {
-        double fb = b.*f - a.*f, fc = c.*f - a.*f;
-        ddx = (fb * (c.y - a.y) - fc * (b.y - a.y)) / det;
-        ddy = (fc * (b.x - a.x) - fb * (c.x - a.x)) / det;
-    };
-    double dudx, dudy, dvdx, dvdy, dsdx, dsdy;
-    gradients(&Vertex::u, dudx, dudy);
-    gradients(&Vertex::v, dvdx, dvdy);
-    gradients(&Vertex::s, dsdx, dsdy);
-    // Coordinates are whole pixels and heights bytes, so these stay far inside 64 bits.
-    const int64_t du = std::llround(dudx * kFixedOne), dv = std::llround(dvdx * kFixedOne),
-                  ds = std::llround(dsdx * kFixedOne);
-    const int64_t maxFixed = int64_t(sink.texture.size - 1) << kFixedShift;
-
-    // Sorted top to bottom; rows whose pixel centre lies in [top, bottom).
+    // Sorted top to bottom; rows whose centre lies between the top and bottom vertex.
     if (b.y < a.y) std::swap(a, b);
     if (c.y < a.y) std::swap(a, c);
     if (c.y < b.y) std::swap(b, c);
-    auto rowOf = [&](double vy) { return int(std::clamp<double>(std::ceil(vy - 0.5), clip.top, clip.bottom)); };
-    auto columnOf = [&](double vx) { return int(std::clamp<double>(std::ceil(vx - 0.5), clip.left, clip.right)); };
-    int rowFirst = rowOf(a.y), rowEnd = rowOf(c.y);
-    double longSlope = (c.x - a.x) / (c.y - a.y);  // c.y > a.y: det is not 0
-    double upperSlope = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
-    double lowerSlope = c.y > b.y ? (c.x - b.x) / (c.y - b.y) : 0;
+    int64_t det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (det == 0) return;
+    const Edge longEdge(a, c), upper(a, b), lower(b, c);
+    int rowFirst = int(std::clamp<int64_t>(a.y, clip.top, clip.bottom));
+    int rowEnd = int(std::clamp<int64_t>(c.y, clip.top, clip.bottom));
+    if (rowFirst >= rowEnd) return;
+
+    auto plane = [&](double Vertex::*f) {
+        double fb = b.*f - a.*f, fc = c.*f - a.*f;
+        double dx = (fb * double(c.y - a.y) - fc * double(b.y - a.y)) / double(det);
+        double dy = (fc * double(b.x - a.x) - fb * double(c.x - a.x)) / double(det);
+        // Pixel (x, y) is sampled at its centre (x + 1/2, y + 1/2).
+        double base = a.*f + dx * (0.5 - double(a.x)) + dy * (0.5 - double(a.y));
+        return Plane{std::llround(base * kFixedOne), std::llround(dx * kFixedOne), std::llround(dy * kFixedOne)};
+    };
+    const Plane u = plane(&Vertex::u), v = plane(&Vertex::v), s = plane(&Vertex::s);
+    const int64_t maxFixed = int64_t(sink.texture.size - 1) << kFixedShift;
 
     for (int y = rowFirst; y < rowEnd; ++y) {
-        double yc = y + 0.5;
-        double xLong = a.x + (yc - a.y) * longSlope;
-        double xShort = yc < b.y ? a.x + (yc - a.y) * upperSlope : b.x + (yc - b.y) * lowerSlope;
-        double left = std::min(xLong, xShort), right = std::max(xLong, xShort);
-        int x0 = columnOf(left), x1 = columnOf(right);
+        int64_t xLong = longEdge.at(y), xShort = y < b.y ? upper.at(y) : lower.at(y);
+        int x0 = int(std::clamp<int64_t>(firstColumn(std::min(xLong, xShort)), clip.left, clip.right));
+        int x1 = int(std::clamp<int64_t>(firstColumn(std::max(xLong, xShort)), clip.left, clip.right));
         if (x0 >= x1) continue;
-        double ox = x0 + 0.5 - a.x, oy = yc - a.y;
-        int64_t u = std::llround((a.u + dudx * ox + dudy * oy) * kFixedOne);
-        int64_t v = std::llround((a.v + dvdx * ox + dvdy * oy) * kFixedOne);
-        int64_t s = std::llround((a.s + dsdx * ox + dsdy * oy) * kFixedOne);
         int n = x1 - x0;
+        int64_t uStart = u.at(x0, y), vStart = v.at(x0, y), sStart = s.at(x0, y);
         // The values are linear along the row: inside at both ends, inside throughout.
         auto within = [&](int64_t from, int64_t step, int64_t top) {
             int64_t to = from + step * (n - 1);
             return std::min(from, to) >= 0 && std::max(from, to) <= top;
         };
         Pixel* dst = surface.row(y) + x0;
-        if (within(u, du, maxFixed) && within(v, dv, maxFixed) && within(s, ds, kMaxShadeFixed))
-            spanRow<false>(dst, n, sink, u, v, s, du, dv, ds);
+        if (within(uStart, u.dx, maxFixed) && within(vStart, v.dx, maxFixed) && within(sStart, s.dx, kMaxShadeFixed))
+            span<false>(dst, n, sink, uStart, vStart, sStart, u.dx, v.dx, s.dx);
         else
-            spanRow<true>(dst, n, sink, u, v, s, du, dv, ds);
+            span<true>(dst, n, sink, uStart, vStart, sStart, u.dx, v.dx, s.dx);
     }
 }
 
@@ -138,13 +161,13 @@ void drawStretched(const world::CLand& land, const DrawContext& ctx) {
     if (clip.empty()) return;
 
     int x = signedCell(land.x), y = signedCell(land.y);
-    double left = double(worldPixelX(x, y)) - 22 - ctx.cameraX;
-    double base = double((x + y) * 22) - ctx.cameraY;
+    int64_t left = int64_t(worldPixelX(x, y)) - 22 - ctx.cameraX;
+    int64_t base = int64_t(x + y) * 22 - ctx.cameraY;
     const auto& c = land.corners;
     const int size = sink.texture.size;
     Vertex v[4];
-    const double vx[4] = {left + 22, left + 46, left + 23, left};
-    const double vy[4] = {base - 4 * c[0] - 1, base + 22 - 4 * c[1], base + 44 - 4 * c[2] + 1, base + 22 - 4 * c[3]};
+    const int64_t vx[4] = {left + 22, left + 46, left + 23, left};
+    const int64_t vy[4] = {base - 4 * c[0] - 1, base + 22 - 4 * c[1], base + 44 - 4 * c[2] + 1, base + 22 - 4 * c[3]};
     for (int k = 0; k < 4; ++k) {
         TexturePoint t = textureCorner(k, size);
         v[k] = Vertex{vx[k], vy[k], double(t.u), double(t.v), double(land.shade[size_t(k)])};

@@ -20,6 +20,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
       anims_(data.store) {
     world_ = std::make_unique<world::CWorld>(tiles_, *this, *this);
     world_->attachMap(&map_);
+    terrain_ = std::make_unique<world::CMapView>(*world_, *data.map, data.tiles);
     handlers_ = std::make_unique<world::CWorldHandlers>(*world_, *this, *this);
     walkability_ = std::make_unique<move::CWalkability>(map_, tiles_, *world_, *this);
     walker_ = std::make_unique<move::CWalker>(*world_, *this, *this, *walkability_, speeds_, *this);
@@ -79,6 +80,18 @@ void ClientWorld::pointer(int& x, int& y) {
 void ClientWorld::overheadText(world::CMobile&, const std::string& text, Hue, uint16_t) {
     // Overhead texts are drawn by the world view; until it exists they go to the journal.
     app_.showSystemText(text);
+}
+
+void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) { terrain_->loadAround(x, y); }
+
+void ClientWorld::clearMapCache() {
+    terrain_->reset();
+    map_.forgetAll();
+}
+
+void ClientWorld::refreshView() {
+    const world::CPlayer& p = world_->player();
+    if (p.location == world::Location::World) terrain_->loadAround(p.x, p.y);
 }
 
 void ClientWorld::requestWarModeToggle() {

@@ -19,6 +19,7 @@
 #include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world/host.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 namespace ks {
@@ -40,6 +41,7 @@ public:
     void setLogin(CLogin* login) { login_ = login; }
 
     world::CWorld& world() { return *world_; }
+    world::CMapView& terrain() { return *terrain_; }
     world::CWorldHandlers& handlers() { return *handlers_; }
     move::CWalker& walker() { return *walker_; }
     render::WorldView& view() { return *view_; }
@@ -66,12 +68,17 @@ public:
     void resetWalker() override { walker_->reset(); }
     void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
     void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
+    // The terrain around the player: loaded where the map is recentred
+    // (entry, teleport), reloaded from scratch when the map cache is cleared.
+    void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) override;
+    void clearMapCache() override;
 
     // WalkerHost
     bool connected() override;
     void pointer(int& x, int& y) override;
     int random() override { return static_cast<int>(random_() & 0x7FFFFFFF); }
     void overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) override;
+    void refreshView() override;
 
     // --- the world view -------------------------------------------------------
     void addToDrawOrder(world::CWorldObject& obj) override { view_->placeInView(obj); }
@@ -95,6 +102,7 @@ private:
     world::CMapDataSource map_;
     move::CAnimInfoSpeeds speeds_;
     std::unique_ptr<world::CWorld> world_;
+    std::unique_ptr<world::CMapView> terrain_;
     std::unique_ptr<world::CWorldHandlers> handlers_;
     std::unique_ptr<move::CWalkability> walkability_;
     std::unique_ptr<move::CWalker> walker_;

@@ -148,7 +148,9 @@ TEST_F(WalkerTest, ARefusalPutsThePlayerBackAndRestartsTheSequence) {
     walker.requestStep(3);
     tickUntilAnimated();
     EXPECT_EQ(w.player().x, 102);
+    int refreshes = walkerHost.refreshes;
     refuse(0, 100, 100, 0x86, 0);
+    EXPECT_EQ(walkerHost.refreshes, refreshes + 1);  // another cell: the view around it is refreshed
     EXPECT_EQ(w.player().x, 100);
     EXPECT_EQ(w.player().y, 100);
     EXPECT_EQ(w.player().facing, 6);  // masked to 0..7

@@ -119,7 +119,7 @@ private:
 class TerrainWorld {
 public:
     explicit TerrainWorld(TerrainFiles& files)
-        : files_(files), tileSource(files.tiles), mapSource(*files.map), world(tileSource, host, sink),
+        : tileSource(files.tiles), mapSource(*files.map), world(tileSource, host, sink),
           view(world, *files.map, files.tiles) {
         world.setPlayerSerial(1);
         world.attachMap(&mapSource);
@@ -153,10 +153,6 @@ public:
         return out;
     }
 
-private:
-    TerrainFiles& files_;
-
-public:
     CTileDataSource tileSource;
     CMapDataSource mapSource;
     TerrainHost host;

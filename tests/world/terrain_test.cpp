@@ -151,6 +151,21 @@ TEST_F(TerrainTest, TheMainWorldWrapsAndTheSecondRegionShowsItsEdge) {
     EXPECT_EQ(t.landAt(5125, 5)->z, 3);
 }
 
+TEST_F(TerrainTest, CrossingTheMainWorldsEdgeKeepsOneObjectPerCell) {
+    files.addStatic(5118, 100, kStepTile, 0);
+    TerrainWorld& t = open();
+    t.loadAt(5119, 100);
+    // The walker wraps the player and shifts everything by the world's width.
+    t.world.moveObject(t.world.player(), 5120, 100, 0);
+    t.world.shiftAll(-kMainWorldWidth, 0);
+    t.view.loadAround(0, 100);
+    EXPECT_EQ(t.lands(), kLandArea + 37);  // one new column; the old west column stays for the view
+    for (int x = -18; x <= 18; ++x) ASSERT_NE(t.landAt(x, 100), nullptr) << x;
+    // The static just west of the edge stays where its wrapped neighbour is.
+    EXPECT_EQ(t.staticsAt(-2, 100).size(), 1u);
+    EXPECT_EQ(t.statics(), 1u);
+}
+
 TEST_F(TerrainTest, StaticsOfTheBlockWindowBecomeWorldObjects) {
     files.addStatic(100, 100, kLamp, 5);
     files.addStatic(101, 100, kStepTile, 0, 0x21);

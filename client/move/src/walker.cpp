@@ -222,6 +222,7 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     p.motion.offsetX = p.motion.offsetY = 0;
     centreX_ = x, centreY_ = y, centreZ_ = z;
     walkerHost_.mapCentreMoved(x, y, z);
+    uint16_t oldX = p.x, oldY = p.y;
     if (p.location != world::Location::World)
         world_.place(p, x, y, z);
     else if (p.x < kMainWorldWidth && x < kMainWorldWidth)
@@ -232,6 +233,8 @@ void CWalker::refuse(uint8_t, uint16_t x, uint16_t y, uint8_t facing, int8_t z) 
     p.walkZ = z;
     host_.addToDrawOrder(p);
     screenKnown_ = false;
+    // Put back on another cell: what is around it is brought up to date.
+    if (p.x != oldX || p.y != oldY) walkerHost_.refreshView();
     walkerHost_.redrawAll();
 }
 

@@ -56,7 +56,7 @@ public:
     // shift the weather. A big jump asks for redrawAll instead.
     virtual void viewScrolled(int dx, int dy) {}
     virtual void redrawAll() {}
-    // The player stepped onto another cell.
+    // The player stepped onto another cell (or a refusal put it back on one).
     virtual void refreshView() {}
 };
 
