@@ -221,7 +221,7 @@ void WorldView::refileAll() {
 void WorldView::setCamera(int x, int y) {
     if (cameraKnown_ && x == cameraX_ && y == cameraY_) return;
     int dx = x - cameraX_, dy = y - cameraY_;
-    bool jump = !cameraKnown_ || std::abs(dx) > kScreenW - 1 || std::abs(dy) > kScreenH / 2 - 1;
+    bool jump = !cameraKnown_ || std::abs(dx) > 639 || std::abs(dy) > 319;
     cameraX_ = x, cameraY_ = y;
     cameraKnown_ = true;
     if (jump)

@@ -82,6 +82,21 @@ TEST(WorldView, ScrollingLeftByThreeMarksTheRightmostStrip) {
     expectSplitCovers({637, 0, 640, 480}, s.screen.start(), pieces);
 }
 
+TEST(WorldView, TheCameraScrollsByItsChangeAndRedrawsOnABigJump) {
+    Scene s;
+    s.view->renderFrame();
+    s.centreCamera(5, -7);  // the picture moves left 5 and down 7
+    EXPECT_FALSE(s.view->fullyScheduled());
+    EXPECT_EQ(s.screen.start(), uint32_t(-7 * 640 + 5 + 307200));
+    s.view->renderFrame();
+    s.centreCamera(5, 312);
+    EXPECT_FALSE(s.view->fullyScheduled());
+    s.view->renderFrame();
+    s.centreCamera(5, 632);
+    EXPECT_TRUE(s.view->fullyScheduled());
+    EXPECT_EQ(s.screen.start(), 0u);
+}
+
 TEST(WorldView, MarksAreIgnoredWhileEverythingIsScheduled) {
     Scene s;
     EXPECT_TRUE(s.view->fullyScheduled());
