@@ -18,6 +18,17 @@ int drawKey(const world::CWorldObject& obj, const world::TileInfoSource& tiles) 
     return obj.z - ((tile.flags & TileFlag::Background) ? 1 : 0) + (tile.height > 0 ? 1 : 0);
 }
 
+int cutIntoBands(const WorldRect& bounds, int anchorY, int x, int y, const CellWindow& window,
+                 std::array<Band, kMaxBands>& out) {
+    int count = 0;
+    for (int k = 1; k <= kMaxBands && int64_t(anchorY) + 44 * (k - 1) < bounds.bottom; ++k) {
+        if (!window.contains(x + k, y + k)) break;
+        int top = anchorY + 44 * (k - 1);
+        out[size_t(count++)] = {x + k, y + k, {bounds.left, top, bounds.right, std::min(bounds.bottom, top + 44)}};
+    }
+    return count;
+}
+
 void CellWindow::insert(int index, const ViewEntry& e) {
     auto& l = list(index);
     auto at = std::upper_bound(l.begin(), l.end(), e.key, [](int key, const ViewEntry& x) { return key < x.key; });

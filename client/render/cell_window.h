@@ -23,6 +23,21 @@ struct ViewEntry {
     uint8_t band = 0;  // band number k (1, 2, ...) of a Band entry
 };
 
+// At most this many 44-pixel bands below a tall creature's anchor line.
+constexpr int kMaxBands = 16;
+
+// One band of a tall creature: the cell it is filed under and its rows.
+struct Band {
+    int x = 0, y = 0;
+    WorldRect rows;
+};
+class CellWindow;
+// Cuts the part of bounds below anchorY into 44-pixel bands filed one cell
+// further down the diagonal each, from (x + 1, y + 1); only as many as the
+// window holds. Returns the count.
+int cutIntoBands(const WorldRect& bounds, int anchorY, int x, int y, const CellWindow& window,
+                 std::array<Band, kMaxBands>& out);
+
 // Draw key of an object (its order within a cell).
 int drawKey(const world::CWorldObject& obj, const world::TileInfoSource& tiles);
 

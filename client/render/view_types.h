@@ -42,7 +42,9 @@ constexpr int worldPixelY(int x, int y, int z) { return (x + y) * 22 - 4 * z; }
 
 // Where a mobile is within its step, as walking keeps it.
 struct MobilePose {
-    int offsetX = 0, offsetY = 0;  // pixel offsets inside the step
+    // Pixel offsets inside the step as the anchor subtracts them: the mobile
+    // is drawn at its cell minus these (the walker's screen offset negated).
+    int offsetX = 0, offsetY = 0;
     int drawHeight = 0;            // the height it is drawn at
     int frameCounter = 0;          // advances while it walks or idles
     bool idle = true;              // standing still
@@ -68,11 +70,14 @@ struct RenderData {
     bool use565 = false;
 };
 
-// One drawing pass: the world into the clip rectangle of the screen.
+// One drawing pass: the world into the clip rectangle of the screen. The
+// world view hands out one unbroken piece of the ring buffer at a time, with
+// the surface starting at the piece's first pixel and the camera moved to
+// match, so drawing only ever addresses pixels inside the buffer.
 struct DrawContext {
-    Surface surface;             // screen pixels in plain row-major addressing
-    ClipRect clip;               // the dirty rectangle, in screen pixels
-    int cameraX = 0, cameraY = 0;  // world pixel shown at screen (0, 0)
+    Surface surface;             // the piece's pixels in plain row-major addressing
+    ClipRect clip;               // the dirty rectangle, in surface pixels
+    int cameraX = 0, cameraY = 0;  // world pixel shown at surface (0, 0)
     bool playerGhost = false;
     bool caveMode = false;
     int cutHeight = 127;

@@ -90,13 +90,11 @@ void WorldView::file(world::CWorldObject& obj, EntryKind kind) {
         // The part below the anchor line, in 44-pixel bands filed in front.
         const auto& m = static_cast<const world::CMobile&>(obj);
         MobilePose pose = data_.poses ? data_.poses->pose(m) : MobilePose{};
-        int anchorY = mobileAnchor(m, pose).y;
-        for (int k = 1; k <= kMaxBands && anchorY + 44 * (k - 1) < bounds.bottom; ++k) {
-            int bx = shiftedX + k, by = shiftedY + k;
-            if (!window_.contains(bx, by)) break;
-            WorldRect rows{bounds.left, anchorY + 44 * (k - 1), bounds.right, std::min(bounds.bottom, anchorY + 44 * k)};
-            int cell = CellWindow::index(bx, by);
-            window_.insert(cell, ViewEntry{&obj, rows, key, EntryKind::Band, uint8_t(k)});
+        std::array<Band, kMaxBands> bands;
+        int count = cutIntoBands(bounds, mobileAnchor(m, pose).y, shiftedX, shiftedY, window_, bands);
+        for (int k = 0; k < count; ++k) {
+            int cell = CellWindow::index(bands[size_t(k)].x, bands[size_t(k)].y);
+            window_.insert(cell, ViewEntry{&obj, bands[size_t(k)].rows, key, EntryKind::Band, uint8_t(k + 1)});
             p.bandCells[size_t(p.bandCount++)] = int16_t(cell);
         }
     }
@@ -223,7 +221,7 @@ void WorldView::refileAll() {
 void WorldView::setCamera(int x, int y) {
     if (cameraKnown_ && x == cameraX_ && y == cameraY_) return;
     int dx = x - cameraX_, dy = y - cameraY_;
-    bool jump = !cameraKnown_ || std::abs(dx) > kScreenW - 1 || std::abs(dy) > kScreenH / 2 - 1;
+    bool jump = !cameraKnown_ || std::abs(dx) > 639 || std::abs(dy) > 319;
     cameraX_ = x, cameraY_ = y;
     cameraKnown_ = true;
     if (jump)

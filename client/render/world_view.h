@@ -19,8 +19,6 @@
 namespace ks::render {
 
 constexpr int kNoCeiling = 127;
-// At most this many 44-pixel bands below a tall creature's anchor line.
-constexpr int kMaxBands = 16;
 
 // A house placement following the pointer: its parts relative to the cell
 // under the pointer.

@@ -141,6 +141,11 @@ void ClientWorld::startWorldView() {
     view_->redrawAll();
 }
 
+void ClientWorld::landReloaded() {
+    view_->updateCaveMode();
+    view_->updateCeiling();
+}
+
 void ClientWorld::refreshView() {
     const world::CPlayer& p = world_->player();
     view_->moveWindow(p.x, p.y);

@@ -85,7 +85,7 @@ public:
     void removeFromDrawOrder(world::CWorldObject& obj) override { view_->removeFromView(obj); }
     void redraw(world::CWorldObject& obj) override { view_->redraw(obj); }
     void startWorldView() override;
-    void landReloaded() override { view_->updateCaveMode(); }
+    void landReloaded() override;
     void viewScrolled(int dx, int dy) override { followPlayer(); }
     void redrawAll() override { view_->redrawAll(); }
     void refreshView() override;

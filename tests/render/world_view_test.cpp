@@ -82,6 +82,21 @@ TEST(WorldView, ScrollingLeftByThreeMarksTheRightmostStrip) {
     expectSplitCovers({637, 0, 640, 480}, s.screen.start(), pieces);
 }
 
+TEST(WorldView, TheCameraScrollsByItsChangeAndRedrawsOnABigJump) {
+    Scene s;
+    s.view->renderFrame();
+    s.centreCamera(5, -7);  // the picture moves left 5 and down 7
+    EXPECT_FALSE(s.view->fullyScheduled());
+    EXPECT_EQ(s.screen.start(), uint32_t(-7 * 640 + 5 + 307200));
+    s.view->renderFrame();
+    s.centreCamera(5, 312);
+    EXPECT_FALSE(s.view->fullyScheduled());
+    s.view->renderFrame();
+    s.centreCamera(5, 632);
+    EXPECT_TRUE(s.view->fullyScheduled());
+    EXPECT_EQ(s.screen.start(), 0u);
+}
+
 TEST(WorldView, MarksAreIgnoredWhileEverythingIsScheduled) {
     Scene s;
     EXPECT_TRUE(s.view->fullyScheduled());
@@ -165,6 +180,24 @@ TEST(WorldView, KeysOfLandCorpsesAndMobiles) {
     world::CMobile mobile(2);
     mobile.z = -3;
     EXPECT_EQ(drawKey(mobile, tiles), -2);
+}
+
+TEST(WorldView, TallCreaturesAreCutIntoBandsTheWindowHolds) {
+    CellWindow window;
+    window.setCorner(0, 0);
+    std::array<Band, kMaxBands> bands;
+    // 100 pixels below the anchor: two full bands and a short one.
+    ASSERT_EQ(cutIntoBands({-20, 0, 20, 300}, 200, 10, 10, window, bands), 3);
+    EXPECT_EQ(bands[0].x, 11);
+    EXPECT_EQ(bands[0].y, 11);
+    EXPECT_EQ(bands[0].rows, (WorldRect{-20, 200, 20, 244}));
+    EXPECT_EQ(bands[2].x, 13);
+    EXPECT_EQ(bands[2].rows, (WorldRect{-20, 288, 20, 300}));
+    // Nothing below the anchor line: no bands.
+    EXPECT_EQ(cutIntoBands({-20, 0, 20, 200}, 200, 10, 10, window, bands), 0);
+    // A huge picture near the window's edge: only the cells the window holds.
+    EXPECT_EQ(cutIntoBands({-20, 0, 20, 1000000}, 200, 60, 5, window, bands), 3);
+    EXPECT_EQ(cutIntoBands({-20, 0, 20, 1000000}, 200, 10, 10, window, bands), kMaxBands);
 }
 
 TEST(WorldView, ObjectsOutsideTheWindowAreNotFiled) {
