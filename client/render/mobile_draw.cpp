@@ -148,7 +148,7 @@ struct Part {
 // count of the body's record (0 when absent).
 template <class F>
 int forEachPart(const Figure& fig, const RenderData& data, F&& fn) {
-    if (!fig.drawn || !data.anims) return 0;
+    if (!fig.drawn || !data.anims || !data.tiles) return 0;
     AnimRecord record;
     ActionChoice body = choiceFor(fig, fig.body, data);
     if (!body.record || !data.anims->record(body.record->record, record)) return 0;
@@ -156,7 +156,7 @@ int forEachPart(const Figure& fig, const RenderData& data, F&& fn) {
     std::optional<AnimFrame> frame = record.frame(body.frame);
     if (!frame) return bodyFrames;
     fn(Part{record, *frame, body.record->mirrored, nullptr});
-    if (fig.body < 400 || !data.tiles) return bodyFrames;
+    if (fig.body < 400) return bodyFrames;
 
     for (uint8_t layer : layerOrder(fig.facing)) {
         const CItem* item = fig.worn[layer];
@@ -227,7 +227,7 @@ int drawFigure(const Figure& fig, const DrawContext& ctx, ClipRect clip, bool gr
         if (grey) {
             hue = kGreyHue;
         } else if (p.item) {
-            bool partial = data.tiles && (tileOf(*data.tiles, *p.item).flags & TileFlag::PartialHue);
+            bool partial = tileOf(*data.tiles, *p.item).flags & TileFlag::PartialHue;
             hue = partial ? Hue(p.item->hue | kPartialHueBit) : p.item->hue;
         } else {
             hue = fig.hue;
