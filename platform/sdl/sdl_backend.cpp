@@ -292,7 +292,8 @@ private:
                 return true;
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) render();
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.set(-1, -1);
+            // Far outside, so that nothing of the software cursor stays in a corner.
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_.set(-kClientWidth * 8, -kClientHeight * 8);
             return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -370,7 +371,7 @@ private:
     std::string title_;
     bool fullScreen_ = false, vsync_ = false;
     bool native555_ = false, native565_ = false;
-    AtomicPoint mouse_{-1, -1};
+    AtomicPoint mouse_{-kClientWidth * 8, -kClientHeight * 8};  // outside until the pointer comes in
     // The frame on screen in the format presented; the cursor's thread patches it.
     mutable std::mutex shownLock_;
     std::vector<uint16_t> shown_;

@@ -2,8 +2,6 @@
 // Cursor art in a data folder of its own: hand-made records or the world
 // builder's cursor shapes.
 
-#include <gtest/gtest.h>
-
 #include "data/art.h"
 #include "data/data_store.h"
 #include "fixture.h"
@@ -25,12 +23,12 @@ struct CursorArtFolder {
             add(0x6053 + i, img);
         }
     }
-    void open() {
+    bool open() {
         art.absent(0x7000);  // the index reaches past every cursor record
         art.write(dir.path(), ArtIdx);
         fillMissingDataFiles(dir.path());
         std::vector<DataMessage> m;
-        ASSERT_TRUE(store.open({dir.path(), dir.path(), true, 0}, m));
+        return store.open({dir.path(), dir.path(), true, 0}, m);
     }
 };
 

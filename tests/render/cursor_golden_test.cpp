@@ -32,7 +32,7 @@ class CursorGolden : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.addWorldBuilderCursors();
-        folder.open();
+        ASSERT_TRUE(folder.open());
         cursor.init(ArtReader(folder.store), false);
         checker(screen);
     }

@@ -64,7 +64,7 @@ protected:
     void initWith(bool worldBuilderArt) {
         if (worldBuilderArt) folder.addWorldBuilderCursors();
         else folder.add(0x6053 + 0x17, marked(0x1234));  // slots 23 and 31: peace, direction 0
-        folder.open();
+        ASSERT_TRUE(folder.open());
         cursor.init(ArtReader(folder.store), false);
     }
     void fillPattern(uint32_t start) {
