@@ -89,11 +89,6 @@ void ClientWorld::clearMapCache() {
     map_.forgetAll();
 }
 
-void ClientWorld::refreshView() {
-    const world::CPlayer& p = world_->player();
-    if (p.location == world::Location::World) terrain_->loadAround(p.x, p.y);
-}
-
 void ClientWorld::requestWarModeToggle() {
     world::CPlayer& player = world_->player();
     if (player.isGhost()) send(buildDeathMenuChoice(0));
@@ -146,8 +141,11 @@ void ClientWorld::landReloaded() {
     view_->updateCeiling();
 }
 
+// The player stepped onto another cell: the terrain around it is loaded, then
+// the view's window follows.
 void ClientWorld::refreshView() {
     const world::CPlayer& p = world_->player();
+    if (p.location == world::Location::World) terrain_->loadAround(p.x, p.y);
     view_->moveWindow(p.x, p.y);
     view_->updateCeiling();
 }

@@ -88,7 +88,6 @@ public:
     void landReloaded() override;
     void viewScrolled(int dx, int dy) override { followPlayer(); }
     void redrawAll() override { view_->redrawAll(); }
-    void refreshView() override;
 
 private:
     // The window and camera follow the player; the camera's change scrolls the picture.
