@@ -181,10 +181,10 @@ void GameWorld::populate() {
     wear(rider, T::kHelmet, T::kLayerHat);
     wear(rider, T::kShortHair, T::kLayerHair, 0x0450);
     wear(rider, T::kHorseMount, T::kLayerMount);
-    addMobile(T::kBodyHorse, 0, uint16_t(qx + 11), uint16_t(qy + 6));
+    addMobile(T::kBodyHorse, 0, uint16_t(qx + 11), uint16_t(qy + 10));
     addMobile(T::kBodyBird, 0, uint16_t(qx + 1), uint16_t(qy + 6));
     // Someone hidden (the client knows of it but draws nothing).
-    Serial thief = addMobile(T::kBodyFemale, kSkinMid, uint16_t(qx + 8), uint16_t(qy + 7), kHiddenFlag).serial;
+    Serial thief = addMobile(T::kBodyFemale, kSkinMid, uint16_t(qx + 1), uint16_t(qy + 4), kHiddenFlag).serial;
     wear(thief, T::kRobe, T::kLayerRobe, 0x0455);
     // The warrior of the show: it dies, leaves a corpse, walks as a ghost and rises.
     warrior_ = addMobile(T::kBodyMale, kSkinLight, uint16_t(qx + 5), uint16_t(qy + 8)).serial;
