@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "common/bytes.h"
 #include "game_world.h"
 #include "net/builders.h"
 #include "net/message_ids.h"
+#include "net/message_table.h"
+#include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
 namespace ks::server {
@@ -247,10 +252,130 @@ TEST_F(Rules, WhatComesBackIntoSightIsSentAgain) {
     world->teleport(L::kStartX + 40, L::kStartY, 0);
     EXPECT_EQ(objectUpdates(), 0u);  // nothing out there
     world->teleport(L::kStartX, L::kStartY, 0);
-    EXPECT_EQ(objectUpdates(), 5u + 4u);  // the five ground items and the four mobiles
+    EXPECT_EQ(objectUpdates(), 8u + 9u);  // the eight ground items and the nine mobiles
     sent.clear();
     world->teleport(L::kStartX + 1, L::kStartY, 0);
     EXPECT_EQ(objectUpdates(), 0u);  // all still in sight
+}
+
+std::vector<uint8_t> be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+// The serial a message starts with (after its length when it has one).
+Serial serialOf(const std::vector<uint8_t>& b) {
+    ByteReader r(b.data(), b.size());
+    r.skip(bodyOffset(b[0]));
+    return r.u32be();
+}
+
+TEST_F(Rules, WarModeIsAnsweredWithTheStateAndStyleAndShownToOthers) {
+    world->enter(2, 0x101, "Lia", 1);
+    sent.clear();
+    const uint8_t style[3] = {1, 40, 60};
+    ASSERT_TRUE(world->handle(1, bytes(buildWarModeRequest(7, style))));
+    // The requester: 0x72 with the war state (any non-zero is war) and its fighting style.
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].session, 1);
+    EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{msg::WarMode, 1, 1, 40, 60}));
+    // The other player: 0x77 with the war flag.
+    EXPECT_EQ(sent[1].session, 2);
+    ASSERT_EQ(sent[1].bytes.size(), 16u);
+    EXPECT_EQ(sent[1].bytes[0], msg::MobileMoved);
+    EXPECT_EQ(serialOf(sent[1].bytes), 0x100u);
+    EXPECT_EQ(sent[1].bytes[15], 0x40);
+    sent.clear();
+    ASSERT_TRUE(world->handle(1, bytes(buildWarModeRequest(0, style))));
+    EXPECT_EQ(sent.at(0).bytes, (std::vector<uint8_t>{msg::WarMode, 0, 1, 40, 60}));
+    EXPECT_EQ(sent.at(1).bytes[15], 0);
+}
+
+TEST_F(Rules, TheShowBowsDiesLeavesADressedCorpseAndRises) {
+    auto ids = [&] {
+        std::vector<uint8_t> v;
+        for (const Sent& m : sent) v.push_back(m.bytes[0]);
+        return v;
+    };
+    Serial warrior = world->warrior();
+    MobileView before{};
+    for (const MobileView& m : world->mobiles())
+        if (m.serial == warrior) before = m;
+    ASSERT_EQ(before.body, wb::tiles::kBodyMale);
+
+    // A bow: serial, action 32, 7 frames, once, forward, no return, delay 1.
+    EXPECT_EQ(world->showNow(), ShowStep::ManBows);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<uint8_t> bow = {msg::MobileAnimation};
+    std::vector<uint8_t> man = be32(world->mobiles()[0].serial);
+    bow.insert(bow.end(), man.begin(), man.end());
+    bow.insert(bow.end(), {0, 32, 0, 7, 0, 1, 0, 0, 1});
+    EXPECT_EQ(sent[0].bytes, bow);
+    EXPECT_EQ(bow.size(), 14u);
+    sent.clear();
+
+    // The warrior falls (action 21, six frames).
+    EXPECT_EQ(world->showNow(), ShowStep::WarriorDies);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(serialOf(sent[0].bytes), warrior);
+    EXPECT_EQ((std::vector<uint8_t>(sent[0].bytes.begin() + 5, sent[0].bytes.end())),
+              (std::vector<uint8_t>{0, 21, 0, 6, 0, 1, 0, 0, 1}));
+    sent.clear();
+
+    // The corpse (0x2006, amount = body) with its seven worn things put into
+    // it, their serials by layer, then the warrior as a ghost.
+    EXPECT_EQ(world->showNow(), ShowStep::WarriorLeavesACorpse);
+    Serial corpse = world->warriorCorpse();
+    ASSERT_NE(corpse, 0u);
+    std::vector<uint8_t> want = {msg::ObjectUpdate};
+    for (int i = 0; i < 7; ++i) want.push_back(msg::AddToContainer);
+    want.push_back(msg::CorpseEquipment);
+    want.push_back(msg::MobileMoved);
+    ASSERT_EQ(ids(), want);
+    ByteReader o(sent[0].bytes.data(), sent[0].bytes.size());
+    o.skip(1);
+    EXPECT_EQ(o.u32be(), corpse);
+    EXPECT_EQ(o.u16be(), wb::tiles::kCorpse);
+    o.u8();
+    EXPECT_EQ(o.u16be(), wb::tiles::kBodyMale);
+    EXPECT_EQ(o.u16be(), before.x);
+    EXPECT_EQ(o.u16be(), before.y);
+    std::map<uint8_t, Serial> layers;  // from 0x89
+    const std::vector<uint8_t>& eq = sent[8].bytes;
+    ASSERT_EQ(eq.size(), 109u);
+    EXPECT_EQ(serialOf(eq), corpse);
+    for (int layer = 0; layer < 26; ++layer) {
+        ByteReader r(eq.data() + 5 + 4 * layer, 4);
+        if (Serial s = r.u32be()) layers[uint8_t(layer)] = s;
+    }
+    std::set<Serial> added;
+    for (int i = 1; i <= 7; ++i) {
+        const std::vector<uint8_t>& a = sent[size_t(i)].bytes;
+        ASSERT_EQ(a.size(), 20u);
+        ByteReader r(a.data() + 14, 4);
+        EXPECT_EQ(r.u32be(), corpse);  // into the corpse
+        added.insert(serialOf(a));
+    }
+    EXPECT_EQ(layers.size(), 7u);
+    for (uint8_t layer : {wb::tiles::kLayerShirt, wb::tiles::kLayerCloak, wb::tiles::kLayerHair, wb::tiles::kLayerTwoHanded})
+        EXPECT_TRUE(layers.count(layer) && added.count(layers[layer])) << int(layer);
+    ByteReader m(sent[9].bytes.data() + 5, 2);
+    EXPECT_EQ(m.u16be(), wb::tiles::kBodyGhostMale);
+    sent.clear();
+
+    EXPECT_EQ(world->showNow(), ShowStep::ManBowsAgain);
+    sent.clear();
+    // The corpse goes and the warrior stands again, dressed.
+    EXPECT_EQ(world->showNow(), ShowStep::WarriorRises);
+    EXPECT_EQ(world->warriorCorpse(), 0u);
+    ASSERT_EQ(ids(), (std::vector<uint8_t>{msg::DeleteObject, msg::MobileWithEquipment}));
+    EXPECT_EQ(serialOf(sent[0].bytes), corpse);
+    EXPECT_EQ(serialOf(sent[1].bytes), warrior);
+    ByteReader r(sent[1].bytes.data() + 7, 2);
+    EXPECT_EQ(r.u16be(), wb::tiles::kBodyMale);
+    size_t worn = 0;
+    for (Serial s : added) {
+        std::vector<uint8_t> serial = be32(s);
+        worn += std::search(sent[1].bytes.begin(), sent[1].bytes.end(), serial.begin(), serial.end()) != sent[1].bytes.end();
+    }
+    EXPECT_EQ(worn, 7u);
+    EXPECT_EQ(world->showNow(), ShowStep::ManBows);  // and round again
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ protected:
         options.statePath = (*dir_ / ("characters-" + std::to_string(++runs_) + ".txt")).string();
         std::ofstream(options.statePath) << "character anna 0 Tam % 0\n";
         options.wanderMs = 0;  // the mobiles move when a test asks
+        options.showMs = 0;    // and the show goes on when a test asks
         if (withData) options.dataDir = installDir();
         server = std::make_unique<LocalServer>(options);
         ASSERT_TRUE(server->open()) << server->lastError();
@@ -222,8 +223,10 @@ TEST_F(WorldPlay, TheWorldAroundTheStartFillsTheClientsStore) {
     EXPECT_TRUE(lantern->inLightList);
 
     // Mobiles with their equipment, where the server has them.
+    EXPECT_EQ(lantern->facing, T::kLightLarge);  // the light image rides in the facing byte
+
     auto mobiles = server->mobiles();
-    ASSERT_EQ(mobiles.size(), 4u);
+    ASSERT_EQ(mobiles.size(), 9u);
     for (const server::MobileView& m : mobiles) {
         world::CItem* o = world.find(m.serial);
         ASSERT_NE(o, nullptr) << m.serial;
@@ -240,6 +243,30 @@ TEST_F(WorldPlay, TheWorldAroundTheStartFillsTheClientsStore) {
     auto* woman = static_cast<world::CMobile*>(world.find(mobiles[1].serial));
     ASSERT_NE(woman->layers[T::kLayerTwoHanded], nullptr);
     EXPECT_EQ(woman->layers[T::kLayerTwoHanded]->graphic, T::kTorch);
+
+    // A rider on a horse, a horse, a bird, someone hidden.
+    auto* rider = static_cast<world::CMobile*>(world.find(mobiles[4].serial));
+    ASSERT_NE(rider->layers[T::kLayerMount], nullptr);
+    EXPECT_EQ(rider->layers[T::kLayerMount]->graphic, T::kHorseMount);
+    EXPECT_EQ(tables.statics(T::kHorseMount).animation, 905);
+    EXPECT_EQ(world.find(mobiles[5].serial)->graphic, T::kBodyHorse);
+    EXPECT_EQ(world.find(mobiles[6].serial)->graphic, T::kBodyBird);
+    auto* hidden = static_cast<world::CMobile*>(world.find(mobiles[7].serial));
+    EXPECT_TRUE(hidden->hidden());
+    EXPECT_FALSE(man->hidden());
+
+    // An old corpse, dressed: amount = body, its clothes inside and on its layers.
+    world::CItem* corpse = groundItem(T::kCorpse);
+    ASSERT_NE(corpse, nullptr);
+    ASSERT_TRUE(corpse->isCorpse());
+    EXPECT_EQ(corpse->amount, T::kBodyMale);
+    auto* c = static_cast<world::CCorpse*>(corpse);
+    EXPECT_EQ(c->contents.size(), 4u);
+    ASSERT_NE(c->layers[T::kLayerShirt], 0u);
+    world::CItem* shirt = world.find(c->layers[T::kLayerShirt]);
+    ASSERT_NE(shirt, nullptr);
+    EXPECT_EQ(shirt->graphic, T::kShirt);
+    EXPECT_EQ(shirt->parent, corpse);
 
     // The player is dressed and carries a backpack; its status and vitals arrived.
     ASSERT_NE(me.layers[T::kLayerBackpack], nullptr);
@@ -404,6 +431,50 @@ TEST_F(WorldPlay, ComingBackAfterTheClientLetGoShowsTheSquareAgain) {
     ASSERT_TRUE(runUntil([&] { return groundItem(T::kWoodenBox) != nullptr; }));
     for (const server::MobileView& m : server->mobiles())
         ASSERT_TRUE(runUntil([&] { return world.find(m.serial) != nullptr; })) << m.serial;
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(WorldPlay, WarModeTogglesOnTheServersAnswer) {
+    play(false);
+    const uint8_t style[3] = {0, 50, 50};
+    ASSERT_TRUE(session->send(buildWarModeRequest(1, style)));
+    ASSERT_TRUE(runUntil([&] { return world.player().warMode; }));
+    ASSERT_TRUE(session->send(buildWarModeRequest(0, style)));
+    ASSERT_TRUE(runUntil([&] { return !world.player().warMode; }));
+}
+
+TEST_F(WorldPlay, TheShowLeavesACorpseAndAGhostAndRaisesThemAgain) {
+    play(false);
+    Serial warrior = server->showWarrior();
+    auto* w = static_cast<world::CMobile*>(world.find(warrior));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->layers[T::kLayerCloak], nullptr);
+    // A changed body comes through the mobile's step queue, as a move does.
+    auto body = [&] {
+        auto* m = static_cast<world::CMobile*>(world.find(warrior));
+        return m->steps.count ? m->steps.entries[m->steps.count - 1].graphic : m->graphic;
+    };
+    for (int i = 0; i < 3; ++i) server->showNow();  // a bow, a fall, the corpse
+    Serial corpseSerial = server->showCorpse();
+    ASSERT_TRUE(runUntil([&] { return body() == T::kBodyGhostMale; }));
+    world::CItem* corpse = world.find(corpseSerial);
+    ASSERT_TRUE(corpse && corpse->isCorpse());
+    EXPECT_EQ(corpse->amount, T::kBodyMale);
+    auto* c = static_cast<world::CCorpse*>(corpse);
+    ASSERT_NE(c->layers[T::kLayerHair], 0u);
+    world::CItem* hair = world.find(c->layers[T::kLayerHair]);
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(hair->graphic, T::kPonytail);
+    EXPECT_EQ(hair->parent, corpse);
+    EXPECT_EQ(w->layers[T::kLayerCloak], nullptr);  // the clothes went to the corpse
+
+    server->showNow();
+    server->showNow();  // it rises
+    ASSERT_TRUE(runUntil([&] { return world.find(corpseSerial) == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return body() == T::kBodyMale; }));
+    w = static_cast<world::CMobile*>(world.find(warrior));
+    ASSERT_TRUE(runUntil([&] { return w->layers[T::kLayerCloak] != nullptr; }));
+    EXPECT_EQ(w->layers[T::kLayerCloak]->graphic, T::kCloak);
     EXPECT_TRUE(sink.sent.empty());
 }
 

@@ -160,7 +160,7 @@ TEST(ArtRoundTrip, TexturesAreTheBuildersWithTheirSizes) {
             EXPECT_TRUE(art.texture(id).present()) << d.id;
         }
     }
-    EXPECT_FALSE(art.texture(5).present());
+    EXPECT_FALSE(art.texture(6).present());
     EXPECT_FALSE(art.texture(0).present());
 }
 

@@ -39,7 +39,7 @@ std::vector<uint8_t> bytesOf(const CMessage& m) { return {m.bytes().begin(), m.b
 
 // Message 0x77: a mobile moved or changed.
 std::vector<uint8_t> mobileMovedBytes(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int z, uint8_t facing,
-                                      uint16_t hue) {
+                                      uint16_t hue, uint8_t flags) {
     CMessage moved(msg::MobileMoved);
     moved.putLong(serial);
     moved.putWord(body);
@@ -48,9 +48,23 @@ std::vector<uint8_t> mobileMovedBytes(uint32_t serial, uint16_t body, uint16_t x
     moved.putByte(uint8_t(z));
     moved.putByte(facing);
     moved.putWord(hue);
-    moved.putByte(0);
+    moved.putByte(flags);
     return bytesOf(moved);
 }
+
+// Skin hues of the town's people (light to dark), and the light image a
+// light source on the ground carries in its facing byte.
+constexpr Hue kSkinLight = 0x03EE, kSkinMid = 0x03ED, kSkinDark = 0x03EB;
+uint8_t lightImageOf(Graphic g) {
+    switch (g) {
+    case T::kLantern: return T::kLightLarge;
+    case T::kTorch: return T::kLightMedium;
+    case T::kCandle: return T::kLightSmall;
+    default: return 0;
+    }
+}
+
+constexpr uint8_t kHiddenFlag = 0x80, kWarFlag = 0x40;
 
 int distance(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
 
@@ -82,6 +96,7 @@ GameWorld::Item& GameWorld::addItem(Graphic g, uint16_t amount, uint16_t x, uint
     it.hue = hue;
     it.parent = parent;
     it.gump = containerGump(g);
+    it.facing = parent == 0 ? lightImageOf(g) : 0;
     if (parent == 0) {
         // On the ground it stands in the way as the client will see it.
         it.mirror = mirror_->createItem(it.serial, g, 0);
@@ -90,8 +105,9 @@ GameWorld::Item& GameWorld::addItem(Graphic g, uint16_t amount, uint16_t x, uint
     return items_[it.serial] = it;
 }
 
-GameWorld::Mobile& GameWorld::addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y) {
+GameWorld::Mobile& GameWorld::addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y, uint8_t flags) {
     Mobile m;
+    m.flags = flags;
     m.serial = nextMobileSerial_++;
     m.body = body;
     m.hue = hue;
@@ -103,6 +119,12 @@ GameWorld::Mobile& GameWorld::addMobile(Graphic body, Hue hue, uint16_t x, uint1
     if (m.mirror) mirror_->place(*m.mirror, x, y, m.z);
     mobiles_.push_back(m);
     return mobiles_.back();
+}
+
+GameWorld::Mobile* GameWorld::findMobile(Serial serial) {
+    for (Mobile& m : mobiles_)
+        if (m.serial == serial) return &m;
+    return nullptr;
 }
 
 void GameWorld::wear(Serial mobile, Graphic g, uint8_t layer, Hue hue, int owner) {
@@ -132,23 +154,66 @@ void GameWorld::populate() {
     addItem(T::kApple, 3, uint16_t(sx + 2), sy, z(sx + 2, sy), 0);
     addItem(T::kLantern, 1, uint16_t(sx + 3), sy, z(sx + 3, sy), 0);
 
-    // People and animals about the square.
+    // People and animals about the square. (References into mobiles_ do
+    // not outlive the next addMobile.)
     const uint16_t qx = L::kSquareX0, qy = L::kSquareY0;
-    Mobile& man = addMobile(T::kBodyMale, 0x03EA, uint16_t(qx + 3), uint16_t(qy + 9));
-    wear(man.serial, T::kShirt, T::kLayerShirt, 0x0158);
-    wear(man.serial, T::kPants, T::kLayerPants, 0x01BB);
-    wear(man.serial, T::kShoes, T::kLayerShoes);
-    wear(man.serial, T::kShortHair, T::kLayerHair, 0x044E);
-    wear(man.serial, T::kBeard, T::kLayerBeard, 0x044E);
-    wear(man.serial, T::kBroadsword, T::kLayerOneHanded);
-    Mobile& woman = addMobile(T::kBodyFemale, 0x03EA, uint16_t(qx + 7), uint16_t(qy + 1));
-    wear(woman.serial, T::kShirt, T::kLayerShirt, 0x0026);
-    wear(woman.serial, T::kSkirt, T::kLayerSkirt, 0x0059);
-    wear(woman.serial, T::kShoes, T::kLayerShoes);
-    wear(woman.serial, T::kLongHair, T::kLayerHair, 0x0455);
-    wear(woman.serial, T::kTorch, T::kLayerTwoHanded);
+    man_ = addMobile(T::kBodyMale, kSkinMid, uint16_t(qx + 3), uint16_t(qy + 9)).serial;
+    wear(man_, T::kShirt, T::kLayerShirt, 0x0158);
+    wear(man_, T::kPants, T::kLayerPants, 0x01BB);
+    wear(man_, T::kShoes, T::kLayerShoes);
+    wear(man_, T::kShortHair, T::kLayerHair, 0x044E);
+    wear(man_, T::kBeard, T::kLayerBeard, 0x044E);
+    wear(man_, T::kBroadsword, T::kLayerOneHanded);
+    Serial woman = addMobile(T::kBodyFemale, kSkinLight, uint16_t(qx + 7), uint16_t(qy + 1)).serial;
+    wear(woman, T::kShirt, T::kLayerShirt, 0x0026);
+    wear(woman, T::kSkirt, T::kLayerSkirt, 0x0059);
+    wear(woman, T::kShoes, T::kLayerShoes);
+    wear(woman, T::kLongHair, T::kLayerHair, 0x0455);
+    wear(woman, T::kTorch, T::kLayerTwoHanded);
     addMobile(T::kBodyDog, 0, uint16_t(qx + 10), uint16_t(qy + 8));
     addMobile(T::kBodyCat, 0, uint16_t(qx + 2), uint16_t(qy + 11));
+    // A rider on a horse, a horse on its own and a bird.
+    Serial rider = addMobile(T::kBodyMale, kSkinDark, uint16_t(qx + 4), uint16_t(qy + 4)).serial;
+    wear(rider, T::kTunic, T::kLayerChest, 0x0300);
+    wear(rider, T::kPants, T::kLayerPants, 0x0390);
+    wear(rider, T::kShoes, T::kLayerShoes);
+    wear(rider, T::kGloves, T::kLayerGloves);
+    wear(rider, T::kHelmet, T::kLayerHat);
+    wear(rider, T::kShortHair, T::kLayerHair, 0x0450);
+    wear(rider, T::kHorseMount, T::kLayerMount);
+    addMobile(T::kBodyHorse, 0, uint16_t(qx + 11), uint16_t(qy + 10));
+    addMobile(T::kBodyBird, 0, uint16_t(qx + 1), uint16_t(qy + 6));
+    // Someone hidden (the client knows of it but draws nothing).
+    Serial thief = addMobile(T::kBodyFemale, kSkinMid, uint16_t(qx + 1), uint16_t(qy + 4), kHiddenFlag).serial;
+    wear(thief, T::kRobe, T::kLayerRobe, 0x0455);
+    // The warrior of the show: it dies, leaves a corpse, walks as a ghost and rises.
+    warrior_ = addMobile(T::kBodyMale, kSkinLight, uint16_t(qx + 5), uint16_t(qy + 8)).serial;
+    wear(warrior_, T::kShirt, T::kLayerShirt, 0x0035);
+    wear(warrior_, T::kPants, T::kLayerPants, 0x0300);
+    wear(warrior_, T::kShoes, T::kLayerShoes);
+    wear(warrior_, T::kCloak, T::kLayerCloak, 0x0021);
+    wear(warrior_, T::kPonytail, T::kLayerHair, 0x0450);
+    wear(warrior_, T::kCap, T::kLayerHat, 0x0059);
+    wear(warrior_, T::kHalberd, T::kLayerTwoHanded);
+
+    // An old corpse by the square, dressed.
+    Item& old = addItem(T::kCorpse, T::kBodyMale, uint16_t(qx + 1), uint16_t(qy + 9), z(qx + 1, qy + 9), 0, kSkinDark);
+    Serial oldSerial = old.serial;
+    const struct {
+        Graphic g;
+        uint8_t layer;
+        Hue hue;
+    } clothes[] = {{T::kShirt, T::kLayerShirt, 0x0390}, {T::kPants, T::kLayerPants, 0x01BB},
+                   {T::kShoes, T::kLayerShoes, 0}, {T::kShortHair, T::kLayerHair, 0x044E}};
+    int at = 0;
+    for (const auto& c : clothes) {
+        Item& it = addItem(c.g, 1, uint16_t(40 + 12 * at), uint16_t(60 + 6 * at), 0, oldSerial, c.hue);
+        it.layer = c.layer;
+        ++at;
+    }
+    // More lights on the ground: a torch and a candle.
+    addItem(T::kTorch, 1, uint16_t(sx + 4), sy, z(sx + 4, sy), 0);
+    addItem(T::kCandle, 1, uint16_t(sx + 4), uint16_t(sy + 2), z(sx + 4, sy + 2), 0);
 }
 
 // ---- entering and leaving ------------------------------------------------------
@@ -199,13 +264,13 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     entry.putWord(uint16_t(kMainWorldHeight));
     entry.putBytes("\0\0\0\0\0\0", 6);
     send_(session, bytesOf(entry));
-    send_(session, {msg::GlobalLight, 0});
+    send_(session, {msg::GlobalLight, globalLight_});
     send_(session, {msg::GameTime, 12, 0, 0});
 
     for (const auto& [s, it] : items_)
-        if (it.parent == 0 && nearPlayer(p, it.x, it.y)) sendObject(session, it);
+        if (it.parent == 0 && nearPlayer(p, it.x, it.y)) sendGround(session, it);
     for (const Mobile& m : mobiles_)
-        if (nearPlayer(p, m.x, m.y)) sendMobile(session, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
+        if (nearPlayer(p, m.x, m.y)) sendMobile(session, m);
     for (const auto& [s, q] : players_)
         if (s != session && nearPlayer(p, q.x, q.y)) {
             sendPlayer(session, q);
@@ -242,15 +307,40 @@ void GameWorld::sendObject(int session, const Item& it) {
     m.putWord(it.amount);
     m.putWord(it.x);
     m.putWord(it.y);
-    m.putByte(0);  // facing
+    m.putByte(it.facing);
     m.putByte(uint8_t(it.z));
     m.putWord(it.hue);
     m.putByte(0);
     send_(session, bytesOf(m));
 }
 
+void GameWorld::sendGround(int session, const Item& it) {
+    sendObject(session, it);
+    if (it.graphic != T::kCorpse) return;
+    // What the corpse holds, then what it wears, by layer.
+    Serial worn[26] = {};
+    for (const auto& [s, inside] : items_) {
+        if (inside.parent != it.serial) continue;
+        CMessage add(msg::AddToContainer);
+        add.putLong(inside.serial);
+        add.putWord(inside.graphic);
+        add.putByte(0);
+        add.putWord(inside.amount);
+        add.putWord(inside.x);
+        add.putWord(inside.y);
+        add.putLong(it.serial);
+        add.putWord(inside.hue);
+        send_(session, bytesOf(add));
+        if (inside.layer < 26) worn[inside.layer] = inside.serial;
+    }
+    CMessage equipment(msg::CorpseEquipment);
+    equipment.putLong(it.serial);
+    for (Serial w : worn) equipment.putLong(w);
+    send_(session, bytesOf(equipment));
+}
+
 void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z,
-                           uint8_t facing, Hue hue) {
+                           uint8_t facing, Hue hue, uint8_t flags) {
     CMessage m(msg::MobileWithEquipment);
     m.putLong(serial);
     m.putWord(body);
@@ -259,7 +349,7 @@ void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x,
     m.putByte(uint8_t(z));
     m.putByte(facing);
     m.putWord(hue);
-    m.putByte(0);
+    m.putByte(flags);
     for (const auto& [s, it] : items_) {
         if (it.parent != serial || it.layer == 0) continue;
         m.putLong(it.serial);
@@ -272,7 +362,7 @@ void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x,
 }
 
 void GameWorld::sendPlayer(int session, const Player& p) {
-    sendMobile(session, p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue);
+    sendMobile(session, p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue, p.war ? kWarFlag : 0);
 }
 
 void GameWorld::playerMoved(const Player& p, uint16_t oldX, uint16_t oldY) {
@@ -282,11 +372,12 @@ void GameWorld::playerMoved(const Player& p, uint16_t oldX, uint16_t oldY) {
         return distance(p.x, p.y, x, y) <= kVisible && distance(oldX, oldY, x, y) > kVisible;
     };
     for (const auto& [serial, it] : items_)
-        if (it.parent == 0 && cameIntoSight(it.x, it.y)) sendObject(p.session, it);
+        if (it.parent == 0 && cameIntoSight(it.x, it.y)) sendGround(p.session, it);
     for (const Mobile& m : mobiles_)
-        if (cameIntoSight(m.x, m.y)) sendMobile(p.session, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
+        if (cameIntoSight(m.x, m.y)) sendMobile(p.session, m);
     // Other players see it move, or see it arrive.
-    std::vector<uint8_t> bytes = mobileMovedBytes(p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue);
+    std::vector<uint8_t> bytes =
+        mobileMovedBytes(p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue, p.war ? kWarFlag : 0);
     for (const auto& [s, q] : players_) {
         if (s == p.session) continue;
         bool seesNow = nearPlayer(q, p.x, p.y), sawBefore = distance(q.x, q.y, oldX, oldY) <= kVisible;
@@ -338,7 +429,7 @@ void GameWorld::sendPlayerUpdate(Player& p) {
     m.putWord(p.body);
     m.putByte(0);
     m.putWord(p.hue);
-    m.putByte(0);  // flags
+    m.putByte(p.war ? kWarFlag : 0);  // flags
     m.putWord(p.x);
     m.putWord(p.y);
     m.putWord(0);  // region
@@ -402,6 +493,13 @@ bool GameWorld::handle(int session, const std::vector<uint8_t>& message) {
         uint16_t font = r.u16be();
         std::string text = r.cString(kMaxSpeech);
         if (r.ok()) handleSpeech(p, mode, hue, font, text);
+        return true;
+    }
+    case msg::WarModeRequest: {
+        uint8_t war = r.u8();
+        uint8_t style[3];
+        for (uint8_t& b : style) b = r.u8();
+        if (r.ok()) handleWarMode(p, war, style);
         return true;
     }
     default:
@@ -498,14 +596,102 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
         if (nearPlayer(q, p.x, p.y)) send_(s, bytes);
 }
 
-// ---- the wandering mobiles ------------------------------------------------------
+void GameWorld::handleWarMode(Player& p, uint8_t war, const uint8_t style[3]) {
+    p.war = war != 0;
+    std::copy(style, style + 3, p.fightingStyle);
+    // The answer carries the war state and the fighting style back.
+    send_(p.session, {msg::WarMode, uint8_t(p.war ? 1 : 0), style[0], style[1], style[2]});
+    std::vector<uint8_t> bytes = mobileMovedBytes(p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue, p.war ? kWarFlag : 0);
+    for (const auto& [s, q] : players_)
+        if (s != p.session && nearPlayer(q, p.x, p.y)) send_(s, bytes);
+}
+
+// ---- the wandering mobiles and the show ---------------------------------------
 
 void GameWorld::tick(uint64_t nowMs) {
-    if (wanderMs_ == 0) return;
-    if (lastWander_ == 0) lastWander_ = nowMs;
-    if (nowMs - lastWander_ < wanderMs_) return;
-    lastWander_ = nowMs;
-    wander();
+    auto due = [nowMs](uint64_t& last, uint32_t interval) {
+        if (interval == 0) return false;
+        if (last == 0) last = nowMs;
+        if (nowMs - last < interval) return false;
+        last = nowMs;
+        return true;
+    };
+    if (due(lastWander_, wanderMs_)) wander();
+    if (due(lastShow_, showMs_)) showNow();
+}
+
+void GameWorld::sendNear(int x, int y, const std::vector<uint8_t>& bytes) {
+    for (const auto& [s, p] : players_)
+        if (nearPlayer(p, x, y)) send_(s, bytes);
+}
+
+void GameWorld::animate(const Mobile& m, uint16_t action, uint16_t frames) {
+    CMessage a(msg::MobileAnimation);
+    a.putLong(m.serial);
+    a.putWord(action);
+    a.putWord(frames);
+    a.putWord(1);  // played once
+    a.putByte(0);  // forward
+    a.putByte(0);  // not back again
+    a.putByte(1);  // delay
+    sendNear(m.x, m.y, bytesOf(a));
+}
+
+ShowStep GameWorld::showNow() {
+    auto step = ShowStep(showStep_);
+    showStep_ = uint8_t((showStep_ + 1) % 5);
+    Mobile* man = findMobile(man_);
+    Mobile* warrior = findMobile(warrior_);
+    switch (step) {
+    case ShowStep::ManBows:
+    case ShowStep::ManBowsAgain:
+        if (man) animate(*man, 32, 7);  // a bow
+        break;
+    case ShowStep::WarriorDies:
+        if (warrior && corpse_ == 0) animate(*warrior, 21, 6);  // falls backward
+        break;
+    case ShowStep::WarriorLeavesACorpse: killWarrior(); break;
+    case ShowStep::WarriorRises: raiseWarrior(); break;
+    }
+    return step;
+}
+
+void GameWorld::killWarrior() {
+    Mobile* w = findMobile(warrior_);
+    if (!w || corpse_ != 0) return;
+    Item& corpse = addItem(T::kCorpse, w->body, w->x, w->y, w->z, 0, w->hue);
+    corpse.facing = w->facing;
+    corpse_ = corpse.serial;
+    int at = 0;
+    for (auto& [s, it] : items_)
+        if (it.parent == warrior_ && it.layer != 0) {
+            it.parent = corpse_;
+            it.x = uint16_t(40 + 12 * at);
+            it.y = uint16_t(60 + 6 * at);
+            ++at;
+        }
+    // The corpse with its clothes, then the warrior as a ghost beside it.
+    for (const auto& [s, p] : players_)
+        if (nearPlayer(p, corpse.x, corpse.y)) sendGround(s, items_.at(corpse_));
+    w->body = T::kBodyGhostMale;
+    sendNear(w->x, w->y, mobileMovedBytes(w->serial, w->body, w->x, w->y, w->z, w->facing, w->hue, w->flags));
+}
+
+void GameWorld::raiseWarrior() {
+    Mobile* w = findMobile(warrior_);
+    auto found = items_.find(corpse_);
+    if (!w || found == items_.end()) return;
+    Item corpse = found->second;
+    if (corpse.mirror) mirror_->destroy(corpse.mirror);
+    items_.erase(found);
+    corpse_ = 0;
+    sendNear(corpse.x, corpse.y, {msg::DeleteObject, uint8_t(corpse.serial >> 24), uint8_t(corpse.serial >> 16),
+                                  uint8_t(corpse.serial >> 8), uint8_t(corpse.serial)});
+    for (auto& [s, it] : items_)
+        if (it.parent == corpse.serial) it.parent = warrior_;
+    w->body = T::kBodyMale;
+    for (const auto& [s, p] : players_)
+        if (nearPlayer(p, w->x, w->y)) sendMobile(s, *w);
 }
 
 void GameWorld::wander() {
@@ -525,13 +711,13 @@ void GameWorld::wander() {
         m.facing = d;
         if (m.mirror) mirror_->moveObject(*m.mirror, m.x, m.y, m.z);
 
-        std::vector<uint8_t> bytes = mobileMovedBytes(m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
+        std::vector<uint8_t> bytes = mobileMovedBytes(m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue, m.flags);
         for (const auto& [s, p] : players_) {
             if (!nearPlayer(p, m.x, m.y)) continue;
             if (nearPlayer(p, oldX, oldY))
                 send_(s, bytes);
             else
-                sendMobile(s, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue);
+                sendMobile(s, m);
         }
     }
 }
@@ -558,7 +744,7 @@ std::optional<PlayerView> GameWorld::player(int session) const {
 
 std::vector<MobileView> GameWorld::mobiles() const {
     std::vector<MobileView> out;
-    for (const Mobile& m : mobiles_) out.push_back({m.serial, m.body, m.x, m.y, m.z, m.facing});
+    for (const Mobile& m : mobiles_) out.push_back({m.serial, m.body, m.x, m.y, m.z, m.facing, m.flags});
     return out;
 }
 

@@ -40,7 +40,12 @@ struct MobileView {
     uint16_t x = 0, y = 0;
     int8_t z = 0;
     uint8_t facing = 0;
+    uint8_t flags = 0;  // 0x80 hidden, 0x40 war
 };
+
+// What the show in the square does on each of its steps, in turn (the
+// warrior is the mobile that dies and comes back).
+enum class ShowStep : uint8_t { ManBows, WarriorDies, WarriorLeavesACorpse, ManBowsAgain, WarriorRises };
 
 class GameWorld {
 public:
@@ -66,6 +71,12 @@ public:
     void setWanderInterval(uint32_t ms) { wanderMs_ = ms; }
     // Every wandering mobile tries one step now.
     void wander();
+    // Plays the show every `showMs` (0: only by showNow()).
+    void setShowInterval(uint32_t ms) { showMs_ = ms; }
+    // The next step of the show; returns the step played.
+    ShowStep showNow();
+    // The global light level sent at entry (0 is full daylight).
+    void setGlobalLight(uint8_t level) { globalLight_ = level; }
 
     // ---- scripting for tests ----
     // Refuse the n-th step request from now on (1 = the next one).
@@ -78,6 +89,9 @@ public:
     void teleport(uint16_t x, uint16_t y, int8_t z);
     std::optional<PlayerView> player(int session) const;
     std::vector<MobileView> mobiles() const;
+    // The warrior of the show, and its corpse while it lies there (0 otherwise).
+    Serial warrior() const { return warrior_; }
+    Serial warriorCorpse() const { return corpse_; }
     bool terrainFromData() const { return terrain_.fromData; }
     // The server's own step rule from (x, y, z) facing `facing` toward d;
     // `self`, the stepping mobile's own stand-in, is no obstacle.
@@ -94,6 +108,7 @@ private:
         Serial parent = 0;      // 0: on the ground
         uint8_t layer = 0;      // worn on the parent mobile when non-zero
         uint16_t gump = 0;      // a container's window art; 0 for other items
+        uint8_t facing = 0;     // for a light source on the ground, its light image
         int owner = -1;         // the session of the player it belongs to, if any
         world::CItem* mirror = nullptr;
     };
@@ -104,6 +119,7 @@ private:
         uint16_t x = 0, y = 0;
         int8_t z = 0;
         uint8_t facing = 0;
+        uint8_t flags = 0;
         uint16_t homeX = 0, homeY = 0;
         world::CItem* mirror = nullptr;
     };
@@ -118,19 +134,28 @@ private:
         int8_t z = 0;
         uint8_t facing = 0;
         uint8_t expectedSequence = 0;
+        bool war = false;
+        uint8_t fightingStyle[3] = {0, 0, 0};
         world::CItem* mirror = nullptr;
     };
 
     static uint32_t cellKey(uint16_t x, uint16_t y) { return uint32_t(x) << 16 | y; }
     void populate();
     Item& addItem(Graphic g, uint16_t amount, uint16_t x, uint16_t y, int8_t z, Serial parent, Hue hue = 0);
-    Mobile& addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y);
+    Mobile& addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y, uint8_t flags = 0);
+    Mobile* findMobile(Serial serial);
     void wear(Serial mobile, Graphic g, uint8_t layer, Hue hue = 0, int owner = -1);
     int groundZ(int x, int y) const;
 
     void handleStep(Player& p, uint8_t direction, uint8_t sequence);
     void handleUse(Player& p, Serial serial);
     void handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text);
+    void handleWarMode(Player& p, uint8_t war, const uint8_t style[3]);
+    // Sends bytes to every player who sees the cell.
+    void sendNear(int x, int y, const std::vector<uint8_t>& bytes);
+    void animate(const Mobile& m, uint16_t action, uint16_t frames);
+    void killWarrior();
+    void raiseWarrior();
     void refuse(Player& p, uint8_t sequence);
     void sendPlayerUpdate(Player& p);
     void sendStatus(Player& p);
@@ -140,8 +165,13 @@ private:
     void playerMoved(const Player& p, uint16_t oldX, uint16_t oldY);
     void sendContents(Player& p, const Item& container);
     void sendObject(int session, const Item& item);
+    // A ground item, and for a corpse what it holds and wears.
+    void sendGround(int session, const Item& item);
     void sendMobile(int session, Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z, uint8_t facing,
-                    Hue hue);
+                    Hue hue, uint8_t flags = 0);
+    void sendMobile(int session, const Mobile& m) {
+        sendMobile(session, m.serial, m.body, m.x, m.y, m.z, m.facing, m.hue, m.flags);
+    }
     bool nearPlayer(const Player& p, int x, int y) const;
     const Item* outermost(const Item& item) const;
 
@@ -162,6 +192,11 @@ private:
     std::mt19937 random_;
     uint32_t wanderMs_ = 1000;
     uint64_t lastWander_ = 0;
+    uint32_t showMs_ = 4000;
+    uint64_t lastShow_ = 0;
+    uint8_t showStep_ = 0;
+    uint8_t globalLight_ = 0;
+    Serial man_ = 0, warrior_ = 0, corpse_ = 0;
     size_t stepRequests_ = 0;
     std::set<size_t> refuseAt_;
     std::set<uint32_t> refusedCells_;

@@ -51,6 +51,8 @@ void LocalServer::makeWorld(WorldTerrain terrain) {
         std::move(terrain), [this](int id, const std::vector<uint8_t>& bytes) { sendToSession(id, bytes); },
         options_.worldSeed);
     world_->setWanderInterval(options_.wanderMs);
+    world_->setShowInterval(options_.showMs);
+    world_->setGlobalLight(options_.globalLight);
 }
 
 LocalServer::~LocalServer() { stop(); }
@@ -530,6 +532,21 @@ void LocalServer::teleport(uint16_t x, uint16_t y, int8_t z) {
 void LocalServer::wanderNow() {
     std::lock_guard lock(mutex_);
     if (world_) world_->wander();
+}
+
+ShowStep LocalServer::showNow() {
+    std::lock_guard lock(mutex_);
+    return world_->showNow();
+}
+
+Serial LocalServer::showWarrior() {
+    std::lock_guard lock(mutex_);
+    return world_->warrior();
+}
+
+Serial LocalServer::showCorpse() {
+    std::lock_guard lock(mutex_);
+    return world_->warriorCorpse();
 }
 
 bool LocalServer::terrainFromData() {

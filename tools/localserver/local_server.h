@@ -45,6 +45,8 @@ struct ServerOptions {
     std::string dataDir;        // an installation: steps are checked against its map; empty: flat ground
     uint32_t wanderMs = 1000;   // how often the mobiles take a step (0: only when a test asks)
     uint32_t worldSeed = 1;     // the mobiles' wandering
+    uint32_t showMs = 4000;     // how often the show in the square takes its next step (0: only when a test asks)
+    uint8_t globalLight = 0;    // the light level sent at entry (0: full daylight)
     bool plain = false;         // clients in direct-server mode: no seed, no scrambling
     RelayMode relay = RelayMode::NewConnection;
     int loginRefusal = -1;      // >= 0: every account login is refused with this 0x82 reason
@@ -109,6 +111,11 @@ public:
     void teleport(uint16_t x, uint16_t y, int8_t z);
     // Every wandering mobile tries a step now.
     void wanderNow();
+    // The next step of the show in the square (a bow, a death, a corpse, a rising).
+    ShowStep showNow();
+    // The warrior of the show and its corpse while it lies there (0 otherwise).
+    Serial showWarrior();
+    Serial showCorpse();
     bool terrainFromData();
 
 private:

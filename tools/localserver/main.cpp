@@ -1,9 +1,11 @@
 // localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE]
-//             [--plain] [--same-connection] [--wander MS]
+//             [--plain] [--same-connection] [--wander MS] [--show MS] [--light N]
 // A login and game server on 127.0.0.1 for playing and testing the client.
 // With --data (an installation the world builder wrote) steps are checked
 // against its map; without it the world is flat ground. --wander sets how
-// often the town's mobiles take a step (0: they stand still).
+// often the town's mobiles take a step (0: they stand still), --show how often
+// the show in the square moves on (a bow, a death and a corpse, a ghost
+// rising again; 0: never), --light the light level (0 daylight .. 31 dark).
 
 #include <csignal>
 #include <cstdio>
@@ -29,7 +31,7 @@ bool parsePort(const char* text, uint16_t& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE] [--plain] "
-                 "[--same-connection] [--wander MS]\n");
+                 "[--same-connection] [--wander MS] [--show MS] [--light N]\n");
     return 2;
 }
 
@@ -55,6 +57,16 @@ int main(int argc, char** argv) {
             long ms = std::strtol(text, &end, 10);
             if (!end || *end || end == text || ms < 0 || ms > 3600000) return usage();
             options.wanderMs = uint32_t(ms);
+        } else if ((a == "--show" || a == "--light") && hasValue) {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            long v = std::strtol(text, &end, 10);
+            long max = a == "--show" ? 3600000 : 31;
+            if (!end || *end || end == text || v < 0 || v > max) return usage();
+            if (a == "--show")
+                options.showMs = uint32_t(v);
+            else
+                options.globalLight = uint8_t(v);
         } else if (a == "--plain") {
             options.plain = true;
         } else if (a == "--same-connection") {

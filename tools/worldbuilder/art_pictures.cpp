@@ -212,6 +212,73 @@ void drawEffect(Image& img, int variant) {
     }
 }
 
+
+// A whole tree crown of `strips` cells' width, seen from the usual angle; its
+// bottom row is the ground line of the cells it stands on.
+Image drawCrown(int style, int strips, uint16_t leaf) {
+    int w = 44 * strips, h = style == 1 ? 130 : 160, ground = h - 22;
+    Image img(w, h);
+    int cx = w / 2;
+    uint32_t seed = uint32_t(style) * 977 + 5;
+    int clumps = strips * 9;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < clumps; ++i) {
+            uint32_t r = hash3(seed, i, 1);
+            double a = (r % 628) / 100.0, d = ((r >> 10) % 100) / 100.0;
+            int rx = w / 2 - 14, ry = style == 2 ? 38 : 34;
+            int x = cx + int(std::cos(a) * d * rx), y = ground - (style == 1 ? 70 : 88) + int(std::sin(a) * d * ry);
+            if (style == 2) y += int(d * 18);  // a willow hangs
+            int rr = 9 + int((r >> 18) % 7);
+            if (pass == 0) {
+                img.fillEllipse(x + 2, y + 3, rr + 1, rr * 4 / 5 + 1, scale(leaf, 1, 2));  // shade under the clump
+            } else {
+                img.fillEllipse(x, y, rr, rr * 4 / 5, leaf);
+                img.fillEllipse(x - rr / 3, y - rr / 3, rr / 2, rr * 2 / 5, scale(leaf, 5, 4));
+            }
+        }
+    if (style == 2)  // hanging twigs
+        for (int i = 0; i < strips * 8; ++i) {
+            uint32_t r = hash3(seed, i, 2);
+            int x = 10 + int(r % uint32_t(w - 20)), y0 = ground - 60 + int((r >> 8) % 20);
+            img.line(x, y0, x + 1, y0 + 26 + int((r >> 16) % 12), scale(leaf, 3, 4));
+        }
+    for (int i = 0; i < strips * 40; ++i) {
+        uint32_t r = hash3(seed, i, 3);
+        int x = int(r % uint32_t(w)), y = int((r >> 12) % uint32_t(h));
+        if (img.get(x, y)) img.set(x, y, (r >> 28) & 1 ? scale(leaf, 3, 2) : scale(leaf, 1, 2));
+    }
+    return img;
+}
+
+void drawBanner(Image& img, uint16_t cloth) {
+    int g = img.h - 12;
+    img.fillRect(img.w / 2 - 1, g - 96, 3, 98, solidRgb(110, 75, 40));  // pole
+    img.fillEllipse(img.w / 2, g - 97, 3, 3, solidRgb(200, 170, 60));
+    // Cloth in greys: the static's hue colours it, the pole keeps its colours.
+    for (int y = 0; y < 52; ++y)
+        for (int x = 0; x < 20; ++x) {
+            int wave = int(2 * std::sin((x + y * 0.3) / 3.0));
+            int level = 20 + wave * 2 - (x < 2 ? 6 : 0);
+            if (y > 46 && (x % 5) > 2) continue;  // a fringed edge
+            img.set(img.w / 2 + 2 + x, g - 92 + y + (x / 4), grey5(level));
+        }
+    (void)cloth;
+}
+
+void drawCrystal(Image& img, uint16_t c) {
+    int g = img.h - 10, cx = img.w / 2;
+    img.fillPolygon({{cx - 10, g}, {cx - 13, g - 30}, {cx, g - 56}, {cx + 12, g - 32}, {cx + 10, g}}, c);
+    img.fillPolygon({{cx, g - 56}, {cx + 12, g - 32}, {cx + 10, g}, {cx + 1, g + 3}}, scale(c, 3, 4));
+    img.line(cx - 4, g - 40, cx - 6, g - 12, solidRgb(240, 250, 255));
+    img.fillPolygon({{cx + 8, g}, {cx + 12, g - 18}, {cx + 20, g - 10}, {cx + 18, g + 2}}, scale(c, 5, 6));
+}
+
+void drawMist(Image& img, uint16_t c) {
+    for (int i = 0; i < 14; ++i) {
+        uint32_t r = hash3(41, i, 0);
+        img.fillEllipse(10 + int(r % 46), 14 + int((r >> 8) % 18), 8 + int((r >> 16) % 6), 5, i % 3 ? c : scale(c, 7, 8));
+    }
+}
 }  // namespace
 
 Image drawStaticArt(const StaticDef& d) {
@@ -239,6 +306,7 @@ Image drawStaticArt(const StaticDef& d) {
             Image img(44, 44);
             fillDiamond(img, 0, 0, [&](int u, int v) {
                 if (d.variant == 0) return (v % 11 == 0) ? scale(c, 2, 3) : scale(c, 24 + int(hash3(5, u / 6, v / 11) % 5), 26);
+                if (d.variant == 2) return scale(c, 20 + int(hash3(7, u / 2, v / 2) % 9), 24);  // trodden earth
                 return (u % 11 == 0 || v % 11 == 0) ? scale(c, 2, 3) : scale(c, 24 + int(hash3(6, u / 11, v / 11) % 5), 26);
             });
             return img;
@@ -430,6 +498,27 @@ Image drawStaticArt(const StaticDef& d) {
         case ArtKind::Effect: {
             Image img(48, 40);
             drawEffect(img, d.variant);
+            return img;
+        }
+        case ArtKind::Crown: {
+            int style = d.variant / 16, strip = d.variant % 16;
+            int strips = style == 1 ? kCrownSmallStrips : style == 2 ? kCrownWillowStrips : kCrownBroadStrips;
+            Image crown = drawCrown(style, strips, c);
+            return crown.crop(strip * 44, 0, 44, crown.h);
+        }
+        case ArtKind::Banner: {
+            Image img(44, 120);
+            drawBanner(img, c);
+            return img;
+        }
+        case ArtKind::Crystal: {
+            Image img(44, 76);
+            drawCrystal(img, c);
+            return img;
+        }
+        case ArtKind::Mist: {
+            Image img(66, 44);
+            drawMist(img, c);
             return img;
         }
     }

@@ -18,7 +18,7 @@ std::vector<LandDef> makeLand() {
         v.push_back({uint16_t(kLandSand + i), "sand", 0, 2, LandLook::Sand, i});
         v.push_back({uint16_t(kLandDirt + i), "dirt", 0, 3, LandLook::Dirt, i});
         v.push_back({uint16_t(kLandRock + i), "rock", kImpassable, 4, LandLook::Rock, i});
-        v.push_back({uint16_t(kLandWater + i), "water", kImpassable | kWet, 0, LandLook::Water, i});
+        v.push_back({uint16_t(kLandWater + i), "water", kImpassable | kWet, 5, LandLook::Water, i});
         v.push_back({uint16_t(kLandCobble + i), "cobblestones", 0, 0, LandLook::Cobble, i});
     }
     return v;
@@ -99,6 +99,25 @@ std::vector<StaticDef> makeStatics() {
         d.light = kLightMedium;
         v.push_back(d);
     }
+    v.push_back(def(kMineFloor, "mine floor", kSurface | kBackground, 0, ArtKind::Floor,
+                    solidRgb(110, 96, 80), 2));
+    // Crown strips: variant = crown style * 16 + strip.
+    const struct {
+        uint16_t first;
+        int strips, style;
+        uint16_t colour;
+    } crowns[] = {{kCrownBroad, kCrownBroadStrips, 0, solidRgb(45, 125, 45)},
+                  {kCrownSmall, kCrownSmallStrips, 1, solidRgb(70, 140, 40)},
+                  {kCrownWillow, kCrownWillowStrips, 2, solidRgb(90, 150, 70)}};
+    for (const auto& c : crowns)
+        for (int i = 0; i < c.strips; ++i)
+            v.push_back(def(uint16_t(c.first + i), "leaves", kFaint, 20, ArtKind::Crown, c.colour, c.style * 16 + i));
+    v.push_back(def(kBanner, "banner", kPartialHue | kImpassable | kArticleA, 20, ArtKind::Banner,
+                    grey5(24)));
+    v.push_back(def(kCrystal, "crystal", kTranslucent | kImpassable | kArticleA, 12, ArtKind::Crystal,
+                    solidRgb(140, 200, 250)));
+    v.push_back(def(kMist, "mist", kTranslucent | kFaint | kNoCeiling, 0, ArtKind::Mist,
+                    solidRgb(220, 225, 235)));
     v.push_back(def(kRock, "rock", kImpassable | kArticleA, 8, ArtKind::Rock,
                     solidRgb(120, 118, 112), 0));
     v.push_back(def(kBoulder, "boulder", kImpassable | kArticleA, 14, ArtKind::Rock,
@@ -239,7 +258,7 @@ const LandDef* findLand(uint16_t id) {
 const std::vector<TextureDef>& textureCatalog() {
     static const std::vector<TextureDef> v = {
         {1, 64, LandLook::Grass}, {2, 64, LandLook::Sand}, {3, 64, LandLook::Dirt},
-        {4, 128, LandLook::Rock}};
+        {4, 128, LandLook::Rock}, {5, 64, LandLook::Water}};
     return v;
 }
 

@@ -25,7 +25,7 @@ enum class ArtKind : uint8_t {
     Marker, WallWest, WallNorth, WallCorner, Floor, Roof, Stairs, Block, Table, LampPost,
     TreeTrunk, TreeLeaves, Bush, Flowers, Fire, Rock, Box, Chest, Crate, Backpack, Bag, Pouch,
     Coins, Apples, Candle, Lantern, Torch, Scroll, Book, Spellbook, Map, Sword, Halberd,
-    Garment, Corpse, Cursor, Effect
+    Garment, Corpse, Cursor, Effect, Crown, Crystal, Mist, Banner
 };
 
 // What a worn item looks like, on a body and on the paperdoll.

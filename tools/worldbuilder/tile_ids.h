@@ -52,6 +52,7 @@ constexpr uint16_t kWoodWallWest = 272;
 constexpr uint16_t kWoodWallNorth = 273;
 constexpr uint16_t kWoodWallCorner = 274;
 constexpr uint16_t kWoodFloor = 1193;
+constexpr uint16_t kMineFloor = 1339;       // the floor of the mine under the ridge
 constexpr uint16_t kStoneFloor = 1194;
 constexpr uint16_t kRoofTile = 1520;
 constexpr uint16_t kStoneStairs = 1776;    // stair block, height 10, rises toward north
@@ -66,6 +67,18 @@ constexpr uint16_t kBush = 3215;
 constexpr uint16_t kFlowers = 3216;
 constexpr uint16_t kCampfire = 3555;       // animated, 3555..3560
 constexpr int kCampfireFrames = 6;
+// Tree crowns cut into strips, one static per cell along a screen row (the
+// same x + y): a crown's strips are consecutive graphics of a foliage group
+// and lie as many cells apart as their graphics differ (Faint).
+constexpr uint16_t kCrownBroad = 0x0D45;    // 5 strips, 0x0D45..0x0D49
+constexpr uint16_t kCrownSmall = 0x0D4D;    // 3 strips, 0x0D4D..0x0D4F
+constexpr uint16_t kCrownWillow = 0x12BE;   // 5 strips, 0x12BE..0x12C2
+constexpr int kCrownBroadStrips = 5;
+constexpr int kCrownSmallStrips = 3;
+constexpr int kCrownWillowStrips = 5;
+constexpr uint16_t kBanner = 5536;          // partial hue: the grey cloth takes the static's hue
+constexpr uint16_t kCrystal = 7955;         // translucent
+constexpr uint16_t kMist = 7956;            // translucent and faint: mostly background
 constexpr uint16_t kRock = 4963;
 constexpr uint16_t kBoulder = 4964;
 

@@ -67,6 +67,38 @@ constexpr int kHillY = kTownY0 + 78;
 constexpr int kHouseLotX = kTownX0 + 70;
 constexpr int kHouseLotY = kTownY0 + 56;
 
+// The mine: a ridge of rock rising 8 per cell to z 40 over its core
+// [kMineCoreX0, kMineCoreX1] x [kMineCoreY0, kMineCoreY1] (down to z 0 five
+// cells out), with a tunnel two cells wide from its north foot at
+// (kMineX, kMineEntranceY) south into a chamber. Tunnel and chamber cells
+// have land 2 (never drawn, ignored by walking) at the ridge's height and a
+// floor at z 0, so a player standing at (kMineX, kMineDeepY) or in the
+// chamber has land 24 or more above it: the view goes into cave mode.
+constexpr int kMineCoreX0 = kTownX0 + 6;
+constexpr int kMineCoreX1 = kTownX0 + 15;
+constexpr int kMineCoreY0 = kTownY0 + 88;
+constexpr int kMineCoreY1 = kTownY0 + 92;
+constexpr int kMineHeight = 40;
+constexpr int kMineX = kTownX0 + 10;         // the tunnel: x kMineX and kMineX + 1
+constexpr int kMineEntranceY = kTownY0 + 84; // its first cell (land z 8); the cell north of it is open grass
+constexpr int kMineDeepY = kTownY0 + 88;     // land z 40 above the floor from here on
+constexpr int kMineChamberX0 = kTownX0 + 8, kMineChamberX1 = kTownX0 + 13;
+constexpr int kMineChamberY0 = kTownY0 + 90, kMineChamberY1 = kTownY0 + 92;
+
+// Trees whose crowns are cut into strips of a foliage group: the trunk
+// stands at the crown's centre cell (x, y); strip i of n lies at
+// (x - n/2 + i, y + n/2 - i), all on the diagonal x + y.
+constexpr int kBroadTreeX = kTownX0 + 60, kBroadTreeY = kTownY0 + 42;
+constexpr int kSmallTreeX = kTownX0 + 66, kSmallTreeY = kTownY0 + 45;
+constexpr int kWillowX = kTownX0 + 30, kWillowY = kTownY0 + 64;
+
+// Statics in the square that blend: two banners (partial hue: red 0x21 and
+// blue 0x59 cloth), a clear crystal and one hued 0x0059 (translucent, hued),
+// and a patch of mist (translucent and faint).
+constexpr int kBannerX = kTownX0 + 47, kBannerY = kTownY0 + 43;  // and kBannerX + 4
+constexpr int kCrystalX = kTownX0 + 52, kCrystalY = kTownY0 + 53; // and kCrystalX + 1 (hued)
+constexpr int kMistX = kTownX0 + 46, kMistY = kTownY0 + 47;
+
 // Free spots in the square for dynamic items (z 0).
 constexpr int kItemSpotX = kTownX0 + 52;
 constexpr int kItemSpotY = kTownY0 + 45;

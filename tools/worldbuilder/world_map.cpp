@@ -137,6 +137,7 @@ void CWorldMap::layTown() {
             if (r < 1.0) setLand(x, y, kLandWater, 0);
             else if (r < 1.3) setLand(x, y, kLandSand, 0);
         }
+    layMine();
     // Roads and the square.
     for (int i = 0; i < kTownSize; ++i)
         for (int w = 0; w < 3; ++w) {
@@ -184,6 +185,13 @@ void CWorldMap::layTown() {
         for (int x = kPlatformX0; x < kPlatformX0 + 3; ++x) addStatic(kStoneBlock, x, y, 0);
     for (int i = 0; i < 4; ++i) addStatic(kStoneStairs, kPlatformX0 + 1, kPlatformY0 + 3 + i, 15 - 5 * i);
 
+    plantCrowns();
+    addStatic(kBanner, kBannerX, kBannerY, 0, 0x0021);
+    addStatic(kBanner, kBannerX + 4, kBannerY, 0, 0x0059);
+    addStatic(kCrystal, kCrystalX, kCrystalY, 0);
+    addStatic(kCrystal, kCrystalX + 1, kCrystalY, 0, 0x0059);
+    addStatic(kMist, kMistX, kMistY, 0);
+
     // A little park of trees, bushes and flowers in the north-east.
     Rng rng(0x7A11);  // the town does not depend on the seed
     for (int i = 0; i < 26; ++i) {
@@ -198,6 +206,8 @@ void CWorldMap::layTown() {
         if (c.z != 0 || !(c.graphic >= kLandGrass && c.graphic < kLandGrass + kLandVariants)) continue;
         auto near = [&](int x0, int y0, int x1, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
         if (near(kHouseX0 - 1, kHouseY0 - 1, kHouseX1 + 1, kHouseY1 + 1) ||
+            near(kBroadTreeX - 3, kBroadTreeY - 3, kSmallTreeX + 2, kSmallTreeY + 2) ||
+            near(kWillowX - 3, kWillowY - 3, kWillowX + 3, kWillowY + 3) ||
             near(kPlatformX0 - 1, kPlatformY0 - 1, kPlatformX0 + 3, kPlatformY0 + 7) ||
             near(kHouseLotX - 6, kHouseLotY - 6, kHouseLotX + 6, kHouseLotY + 6))
             continue;
@@ -206,6 +216,47 @@ void CWorldMap::layTown() {
     // Rocks at the foot of the hill.
     addStatic(kRock, kHillX - 9, kHillY + 2, land(kHillX - 9, kHillY + 2).z);
     addStatic(kBoulder, kHillX + 3, kHillY - 9, land(kHillX + 3, kHillY - 9).z);
+}
+
+void CWorldMap::layMine() {
+    auto inside = [](int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (int y = kMineCoreY0 - 5; y <= kMineCoreY1 + 5; ++y)
+        for (int x = kMineCoreX0 - 5; x <= kMineCoreX1 + 5; ++x) {
+            int dx = x < kMineCoreX0 ? kMineCoreX0 - x : x > kMineCoreX1 ? x - kMineCoreX1 : 0;
+            int dy = y < kMineCoreY0 ? kMineCoreY0 - y : y > kMineCoreY1 ? y - kMineCoreY1 : 0;
+            int d = std::max(dx, dy);
+            // 8 per cell keeps every slope's far corner less than 11 above its near one.
+            int z = std::max(0, kMineHeight - 8 * d);
+            bool tunnel = inside(x, y, kMineX, kMineEntranceY, kMineX + 1, kMineChamberY0) ||
+                          inside(x, y, kMineChamberX0, kMineChamberY0, kMineChamberX1, kMineChamberY1);
+            if (tunnel) {
+                setLand(x, y, kLandNoLand, z, false);
+                addStatic(kMineFloor, x, y, 0);
+            } else if (z > 0) {
+                setLand(x, y, z >= 24 ? kLandRock : kLandDirt, z);
+            }
+        }
+    // Rocks and a crate in the chamber.
+    addStatic(kRock, kMineChamberX0, kMineChamberY1, 0);
+    addStatic(kBoulder, kMineChamberX1, kMineChamberY0, 0);
+    addStatic(kCrate, kMineChamberX0 + 1, kMineChamberY0, 0);
+}
+
+void CWorldMap::plantCrowns() {
+    const struct {
+        int x, y;
+        uint16_t first;
+        int strips;
+        uint16_t trunk;
+    } trees[] = {{kBroadTreeX, kBroadTreeY, kCrownBroad, kCrownBroadStrips, kOakTrunk},
+                 {kSmallTreeX, kSmallTreeY, kCrownSmall, kCrownSmallStrips, kOakTrunk},
+                 {kWillowX, kWillowY, kCrownWillow, kCrownWillowStrips, kPineTrunk}};
+    for (const auto& t : trees) {
+        int z = land(t.x, t.y).z;
+        addStatic(t.trunk, t.x, t.y, z);
+        for (int i = 0; i < t.strips; ++i)
+            addStatic(uint16_t(t.first + i), t.x - t.strips / 2 + i, t.y + t.strips / 2 - i, z);
+    }
 }
 
 void CWorldMap::plantTrees() {

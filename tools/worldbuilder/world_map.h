@@ -43,6 +43,8 @@ public:
 private:
     void generateTerrain();
     void layTown();
+    void layMine();
+    void plantCrowns();
     void plantTrees();
     void setLand(int x, int y, uint16_t base, int z, bool variants = true);
     void addStatic(uint16_t graphic, int x, int y, int z, uint16_t hue = 0);
