@@ -29,6 +29,7 @@ protected:
         ASSERT_TRUE(server->open()) << server->lastError();
         install("ShowIntroAnim=no\r\nautoLogIn=yes\r\nAcctID=anna\r\nDefaultChar=0\r\n");
         writeFile("login.cfg", "LoginServer=127.0.0.1," + std::to_string(server->loginPort()) + "\r\n");
+        prepareInstallation();
         startOrFail();
         network = std::make_unique<ClientNetwork>(*app, state, backend, CNetInfo(0x7F000001));
         app->setConnection(network.get());
@@ -42,6 +43,8 @@ protected:
     }
     // A fixture's own server settings (the map, the mobiles' wandering).
     virtual void adjustServer(server::ServerOptions&) {}
+    // A fixture's own files in the installation folder, before the client starts.
+    virtual void prepareInstallation() {}
 
     // Main-loop passes with the server pumped in between, on the virtual clock.
     // The server serves only what is ready: loopback traffic is there at once,

@@ -2,15 +2,21 @@
 // local server over loopback on the virtual clock: the town's start, the
 // house from inside (its roof hidden), the hillside of stretched land and the
 // mine in cave mode. The mouse is outside the window, so no cursor is drawn.
+#include <filesystem>
+
 #include "client_server_fixture.h"
 #include "golden.h"
+#include "net/message_ids.h"
+#include "net/message_writer.h"
 #include "world/world.h"
+#include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
 namespace ks::test {
 namespace {
 
 namespace L = wb::layout;
+namespace T = wb::tiles;
 
 class WorldGoldenTest : public ClientServerTest {
 protected:
@@ -18,6 +24,18 @@ protected:
         options.dataDir = sharedData().string();
         options.wanderMs = 0;  // nothing moves unless a test asks
         options.showMs = 0;
+    }
+    // The tables the client reads from its installation folder rather than
+    // the data path: tile data, hues, animation steps and speeds, regions.
+    void prepareInstallation() override {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(sharedData())) {
+            const fs::path& path = entry.path();
+            std::string name = path.filename().string();
+            bool table = name == "tiledata.kdt" || name == "hues.kdt" || name == "animdata.kdt" ||
+                         name == "animinfo.kdt" || name == "regions.kdt" || path.extension() == ".txt";
+            if (table) fs::copy_file(path, installDir / name, fs::copy_options::overwrite_existing);
+        }
     }
     void SetUp() override {
         ClientServerTest::SetUp();
@@ -59,6 +77,50 @@ TEST_F(WorldGoldenTest, InsideTheHouseTheRoofIsHidden) {
 TEST_F(WorldGoldenTest, Hillside) {
     teleport(L::kHillX - 4, L::kHillY - 4, 0);
     EXPECT_TRUE(frameMatches("world_hillside"));
+}
+
+// A man in each of the eight facings, dressed in every drawn layer (hair,
+// shirt, trousers, shoes, gloves, tunic, helmet, cloak, a sword), sent as the
+// server's 0x78 so the client's own handlers dress them. Two rows of four,
+// above and below the player.
+TEST_F(WorldGoldenTest, DressedManInEightFacings) {
+    const int px = L::kHouseLotX, py = L::kHouseLotY;
+    teleport(px, py, 0);
+    struct Worn {
+        uint16_t graphic;
+        uint8_t layer;
+        uint16_t hue;
+    };
+    const Worn worn[] = {{T::kShortHair, T::kLayerHair, 0x44E}, {T::kShirt, T::kLayerShirt, 0x59},
+                         {T::kPants, T::kLayerPants, 0x21},    {T::kShoes, T::kLayerShoes, 0x3B2},
+                         {T::kGloves, T::kLayerGloves, 0},     {T::kTunic, T::kLayerChest, 0x2A},
+                         {T::kHelmet, T::kLayerHat, 0},        {T::kCloak, T::kLayerCloak, 0x7D},
+                         {T::kBroadsword, T::kLayerOneHanded, 0}};
+    for (int facing = 0; facing < 8; ++facing) {
+        const int row = facing / 4, j = facing % 4 - 2;
+        const int dx = 2 * j + (row ? 2 : -2), dy = -2 * j + (row ? 2 : -2);
+        const uint32_t serial = 0x7000 + uint32_t(facing);
+        CMessage m(msg::MobileWithEquipment);
+        m.putLong(serial);
+        m.putWord(T::kBodyMale);
+        m.putWord(uint16_t(px + dx));
+        m.putWord(uint16_t(py + dy));
+        m.putByte(0);
+        m.putByte(uint8_t(facing));
+        m.putWord(0x3EB);
+        m.putByte(0);
+        uint32_t itemSerial = 0x40007000 + uint32_t(facing) * 16;
+        for (const Worn& w : worn) {
+            m.putLong(itemSerial++);
+            m.putWord(uint16_t(w.graphic | (w.hue ? 0x8000 : 0)));
+            m.putByte(w.layer);
+            if (w.hue) m.putWord(w.hue);
+        }
+        m.putLong(0);
+        server->sendToAll({m.bytes().begin(), m.bytes().end()});
+    }
+    ASSERT_TRUE(runUntil([&] { return app->world().world().find(0x7007) != nullptr; }));
+    EXPECT_TRUE(frameMatches("world_man_eight_facings"));
 }
 
 TEST_F(WorldGoldenTest, MineInCaveMode) {
