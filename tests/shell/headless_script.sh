@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Drives the client program with an input script against the local server
-# program: it enters the world, walks, writes a shot and quits by itself. A
-# script with an unknown command is refused with exit code 2, naming the line.
+# program: it enters the world, walks, writes shots and quits by itself. The
+# shots show the view scrolled by the step taken with the player still centred.
+# A script with an unknown command is refused with exit code 2, naming the line.
 set -u
 . "$(dirname "$0")/../free_port.sh"
-client="$1" builder="$2" server="$3"
+client="$1" builder="$2" server="$3" scroll_check="$4"
 tmp=$(mktemp -d)
 server_pid=""
 trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
@@ -34,13 +35,14 @@ sleep 0.5
 cat > "$tmp/walk.txt" <<SCRIPT
 # Log in and enter the world (generous for a slow sanitizer build), then walk.
 wait 15000
-key up
+shot $tmp/before.png
+key up   # the player faces south: a turn
 wait 400
-key up   # a second step
-wait 400
+key up   # a step up the screen
+wait 600
+shot $tmp/walk.png
 key right
 wait 400
-shot $tmp/walk.png
 quit
 SCRIPT
 timeout 60 "$client" --headless --script "$tmp/walk.txt" 2> "$tmp/client.log"; code=$?
@@ -53,6 +55,10 @@ if [ ! -f "$tmp/walk.png" ]; then
 else
   size=$(od -An -tu1 -j16 -N8 "$tmp/walk.png" | tr -s ' ')
   [ "$size" = " 0 0 2 128 0 0 1 224" ] || { echo "shot is not 640x480: $size"; fail=1; }
+fi
+# One step up the screen: the world moved 44 pixels down, the player did not.
+if [ -f "$tmp/before.png" ] && [ -f "$tmp/walk.png" ]; then
+  "$scroll_check" "$tmp/before.png" "$tmp/walk.png" 0 44 || { echo "the view did not scroll by the step with the player centred"; fail=1; }
 fi
 steps=$(sed -n 's/^localserver: \([0-9]*\) step requests$/\1/p' "$tmp/server.log")
 [ "${steps:-0}" -ge 3 ] || { echo "the server saw ${steps:-no} step requests"; fail=1; }
