@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/screen_direction.h"
+
 namespace ks::render {
 
 namespace {
@@ -46,20 +48,7 @@ std::array<CursorShape, kCursorSlots> cursorShapeTable() {
     return t;
 }
 
-int cursorDirection(int64_t dx, int64_t dy) {
-    if (dx <= 0) {
-        if (-2 * dx < dy) return 4;
-        if (-dx < 2 * dy) return 5;
-        if (dx < 2 * dy) return 6;
-        if (2 * dx < dy) return 7;
-        return 0;
-    }
-    if (dy < -2 * dx) return 0;
-    if (2 * dy < -dx) return 1;
-    if (2 * dy < dx) return 2;
-    if (dy < 2 * dx) return 3;
-    return 4;
-}
+int cursorDirection(int64_t dx, int64_t dy) { return screenDirection(dx, dy); }
 
 int chooseCursorSlot(int x, int y, bool warMode, int forced) {
     int slot = forced;

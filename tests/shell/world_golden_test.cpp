@@ -75,7 +75,9 @@ TEST_F(WorldGoldenTest, InsideTheHouseTheRoofIsHidden) {
 }
 
 TEST_F(WorldGoldenTest, Hillside) {
-    teleport(L::kHillX - 4, L::kHillY - 4, 0);
+    // On the slope, standing on the land.
+    const int x = L::kHillX - 3, y = L::kHillY - 3;
+    teleport(x, y, app->data().map->landZ(x, y));
     EXPECT_TRUE(frameMatches("world_hillside"));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/screen_direction.h"
 #include "data/anim.h"
 #include "net/builders.h"
 #include "platform/keys.h"
@@ -47,21 +48,7 @@ int directionOf(int dx, int dy) {
 int CAnimInfoSpeeds::walkFrames(uint16_t body) const { return info_.walkFrames(body); }
 int CAnimInfoSpeeds::runFrames(uint16_t body) const { return info_.runFrames(body); }
 
-int screenDirectionToward(int mx, int my) {
-    int a = mx - 320, b = my - 240;
-    if (a <= 0) {
-        if (-2 * a < b) return 4;
-        if (-a < 2 * b) return 5;
-        if (a < 2 * b) return 6;
-        if (2 * a < b) return 7;
-        return 0;
-    }
-    if (b < -2 * a) return 0;
-    if (2 * b < -a) return 1;
-    if (2 * b < a) return 2;
-    if (b < 2 * a) return 3;
-    return 4;
-}
+int screenDirectionToward(int mx, int my) { return screenDirection(int64_t(mx) - 320, int64_t(my) - 240); }
 
 void stepOffset(int d, int f, int m, int& ox, int& oy) {
     if (m <= 0) m = 1;
