@@ -199,6 +199,59 @@ TEST_F(LandDrawTest, FlatLandIsTheArtDiamondGreyForGhosts) {
     EXPECT_EQ(changed(), 99);  // the 10 x 10 square but its corner outside the diamond
 }
 
+// Neighbouring stretched tiles share their corner points, so a slope drawn
+// tile by tile leaves no pixel unwritten: every pixel centre inside the middle
+// tile of a 3 x 3 patch is covered by it or by one of its neighbours.
+TEST_F(LandDrawTest, ASlopeOfStretchedTilesHasNoGaps) {
+    struct Case {
+        const char* name;
+        std::function<int(int, int)> height;  // corner height at cell point (10 + x, 10 + y)
+    } cases[] = {
+        {"falling towards the viewer", [](int x, int y) { return -3 * (x + y); }},
+        {"falling to the right", [](int x, int y) { return 4 * (y - x); }},
+        {"falling to the lower right", [](int x, int) { return -5 * x; }},
+        {"rising to the lower left", [](int, int y) { return 2 * y; }},
+        {"a ridge", [](int x, int y) { return 10 - 4 * std::abs(x) - 2 * std::abs(y - 1); }},
+    };
+    for (const Case& c : cases) {
+        std::fill(pixels.begin(), pixels.end(), kSentinel);
+        std::vector<std::unique_ptr<world::CLand>> lands;
+        for (int y = 9; y <= 11; ++y)
+            for (int x = 9; x <= 11; ++x) {
+                int cx = x - 10, cy = y - 10;
+                auto land = stretched({int8_t(c.height(cx, cy)), int8_t(c.height(cx + 1, cy)),
+                                       int8_t(c.height(cx + 1, cy + 1)), int8_t(c.height(cx, cy + 1))});
+                land->x = uint16_t(x), land->y = uint16_t(y);
+                land->splitTopBottom = std::abs(land->corners[1] - land->corners[3]) >=
+                                       std::abs(land->corners[0] - land->corners[2]);
+                drawLandObject(*land, ctx);
+                lands.push_back(std::move(land));
+            }
+        // The middle tile's corner points on screen: top, right, bottom, left.
+        const double px[4] = {122, 144, 122, 100};
+        const double py[4] = {100.0 - 4 * c.height(0, 0), 122.0 - 4 * c.height(1, 0), 144.0 - 4 * c.height(1, 1),
+                              122.0 - 4 * c.height(0, 1)};
+        auto inside = [&](double x, double y) {
+            for (int k = 0; k < 4; ++k) {
+                int n = (k + 1) % 4;
+                if ((px[n] - px[k]) * (y - py[k]) - (py[n] - py[k]) * (x - px[k]) < 0) return false;
+            }
+            return true;
+        };
+        int checked = 0, gaps = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (inside(x + 0.5, y + 0.5)) {
+                    ++checked;
+                    if (at(x, y) == kSentinel) {
+                        if (gaps++ < 5) ADD_FAILURE() << c.name << ": gap at " << x << "," << y;
+                    }
+                }
+        EXPECT_GT(checked, 400) << c.name;
+        EXPECT_EQ(gaps, 0) << c.name;
+    }
+}
+
 // Whatever the corners, shades, split and position, the rasteriser writes only
 // inside the clip and reads only texels of its own texture.
 TEST_F(LandDrawTest, RasteriserStaysInsideTheClipAndTheTexture) {
