@@ -1,7 +1,8 @@
-// Golden frames of the world as the client program draws it, logged in to the
-// local server over loopback on the virtual clock: the town's start, the
-// house from inside (its roof hidden), the hillside of stretched land and the
-// mine in cave mode. The mouse is outside the window, so no cursor is drawn.
+// Golden frames of the client program: the start-up backdrop, and the world
+// as it draws it logged in to the local server over loopback on the virtual
+// clock: the town's start, the house from inside (its roof hidden), the
+// hillside of stretched land, the mine in cave mode and a dressed man in
+// eight facings. The mouse is outside the window, so no cursor is drawn.
 #include <filesystem>
 
 #include "client_server_fixture.h"
@@ -66,6 +67,21 @@ protected:
         return matchesGolden(name, frame.data(), 640, 480);
     }
 };
+
+// The first frame, before the world: the start-up backdrop.
+class StartupGoldenTest : public ShellTest {};
+
+TEST_F(StartupGoldenTest, Backdrop) {
+    install();
+    startOrFail();
+    window().setMouse(-100, -100);
+    app->worldSteps().draw = [](ScreenBuffer&) { return true; };
+    backend.advance(100);
+    app->gameTick(false);
+    std::vector<uint16_t> frame = window().lastFrame();
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    EXPECT_TRUE(matchesGolden("startup_backdrop", frame.data(), 640, 480));
+}
 
 TEST_F(WorldGoldenTest, TownStart) { EXPECT_TRUE(frameMatches("world_town_start")); }
 
