@@ -1,19 +1,18 @@
 // The world builder's cursor shapes composed where the mouse chooses them: the
 // arrows in their eight directions near and far from the centre, in war and
 // in peace, and the shapes windows force. Compared pixel for pixel with the
-// frames kept in golden/; KS_UPDATE_GOLDEN=1 rewrites them (look at each one
-// before keeping it).
+// frames kept in golden/ (golden.h).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cursor_fixture.h"
+#include "golden.h"
 #include "platform/headless.h"
 #include "render/cursor.h"
-#include "png_io.h"
 
 namespace ks::render {
 namespace {
@@ -51,18 +50,10 @@ protected:
         }
     }
     void compare(const std::string& name) {
-        inspect::Image image(ScreenBuffer::kWidth, ScreenBuffer::kHeight);
+        std::vector<uint16_t> frame(size_t(ScreenBuffer::kWidth) * ScreenBuffer::kHeight);
         for (int y = 0; y < ScreenBuffer::kHeight; ++y)
-            for (int x = 0; x < ScreenBuffer::kWidth; ++x) image.at(x, y) = screen.at(x, y);
-        std::string golden = std::string(KS_GOLDEN_DIR) + "/" + name + ".png";
-        if (std::getenv("KS_UPDATE_GOLDEN")) ASSERT_TRUE(inspect::writePng(golden, image));
-        inspect::Image expected;
-        ASSERT_TRUE(inspect::readPng(golden, expected)) << golden;
-        ASSERT_EQ(expected.width, image.width);
-        ASSERT_EQ(expected.height, image.height);
-        size_t differing = 0;
-        for (size_t i = 0; i < image.pixels.size(); ++i) differing += expected.pixels[i] != image.pixels[i];
-        EXPECT_EQ(differing, 0u) << name;
+            for (int x = 0; x < ScreenBuffer::kWidth; ++x) frame[size_t(y) * ScreenBuffer::kWidth + x] = screen.at(x, y);
+        EXPECT_TRUE(test::matchesGolden(name, frame.data(), ScreenBuffer::kWidth, ScreenBuffer::kHeight));
     }
 
     test::CursorArtFolder folder;
