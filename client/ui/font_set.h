@@ -77,6 +77,8 @@ public:
     // Replaces the fonts with those read from a file image (tests, tools).
     void loadBytes(std::span<const uint8_t> bytes);
 
+    // The font in slot font, or null.
+    const Font* fontAt(int font) const;
     bool hasFont(int font) const { return fontAt(font) != nullptr; }
     bool hasGlyph(int font, uint8_t ch) const { return charWidth(font, ch) != 0; }
     int charWidth(int font, uint8_t ch) const;
@@ -108,7 +110,6 @@ public:
     bool reportedMissing() const { return reportedMissing_; }
 
 private:
-    const Font* fontAt(int font) const;
     const Glyph* glyphAt(const Font& f, uint8_t ch) const;
     // Shows the missing-font box the first time only.
     void reportMissing();
