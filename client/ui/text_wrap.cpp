@@ -47,7 +47,7 @@ int CFontSet::wrapLines(int font, std::string_view text, int wrapWidth, int inde
         top += line(lineText, top);
         size_t next = last + 1;
         if (rest[next] == ' ') ++next;
-        rest = std::string(size_t(indent), ' ') + rest.substr(next);
+        rest.replace(0, next, size_t(indent), ' ');
         minLast = size_t(indent);
     }
     return top + line(std::string_view(rest), top);
