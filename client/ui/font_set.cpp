@@ -85,7 +85,7 @@ void CFontSet::drawLine(int x, int y, int font, Hue hue, std::string_view text, 
     ClipRect clip = target.bounds();
     for (char c : clampText(text)) {
         const Glyph* g = glyphAt(*f, uint8_t(c));
-        if (!g || g->width == 0 || x < clip.left || x + g->width > clip.right) return;
+        if (!g || g->width == 0 || x < clip.left || x > clip.right - g->width) return;
         drawGlyph(*g, x, y, shades, f->partialHue, target, clip);
         x += g->width;
     }
