@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/frame.h"
+#include "platform/keys.h"
 #include "platform/thread_timer.h"
 
 namespace plat {
@@ -23,6 +24,17 @@ BoxAnswer HeadlessDialogs::messageBox(const std::string& text, const std::string
 }
 
 namespace {
+constexpr uint8_t kShiftBit = 1, kCtrlBit = 2, kAltBit = 4;
+
+uint8_t modifierBit(int key) {
+    switch (key) {
+    case key::Shift: return kShiftBit;
+    case key::Control: return kCtrlBit;
+    case key::Menu: return kAltBit;
+    default: return 0;
+    }
+}
+
 // A process running on the headless backend ends its main loop on SIGINT/SIGTERM.
 volatile std::sig_atomic_t closeSignalled = 0;
 }  // namespace
@@ -36,7 +48,20 @@ bool HeadlessWindow::pollEvent(Event& out) {
     if (queue_.empty()) return false;
     out = queue_.front();
     queue_.pop_front();
+    if (uint8_t bit = modifierBit(out.key)) {
+        if (out.type == Event::Type::KeyDown) modifierBits_ |= bit;
+        else if (out.type == Event::Type::KeyUp) modifierBits_ &= uint8_t(~bit);
+    }
     return true;
+}
+
+Modifiers HeadlessWindow::modifiers() const {
+    uint8_t bits = modifierBits_.load();
+    return {.shift = (bits & kShiftBit) != 0, .ctrl = (bits & kCtrlBit) != 0, .alt = (bits & kAltBit) != 0};
+}
+
+void HeadlessWindow::setModifiers(Modifiers held) {
+    modifierBits_ = uint8_t((held.shift ? kShiftBit : 0) | (held.ctrl ? kCtrlBit : 0) | (held.alt ? kAltBit : 0));
 }
 
 void HeadlessWindow::waitForEvent(uint32_t timeoutMs, std::optional<IoWait> socket) {

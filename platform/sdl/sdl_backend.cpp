@@ -90,6 +90,8 @@ public:
             }
         applyLayout();
         title_ = title;
+        // The desktop's setting reaches SDL as its hint (or the environment variable of that name).
+        doubleClickMs_ = doubleClickMsFrom(SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME));
         inputFd_ = sdl::inputDescriptor(window_);
         waitOnDescriptors_ = inputFd_ >= 0 || sdl::driverWithoutInput();
         return true;
@@ -204,6 +206,8 @@ public:
     void captureMouse(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     bool hasFocus() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     void mousePosition(int& x, int& y) const override { mouse_.get(x, y); }
+    Modifiers modifiers() const override { return heldModifiers(); }
+    uint32_t doubleClickMs() const override { return doubleClickMs_; }
 
 private:
     static constexpr int kOverlayRows = sdl::kMenuBarHeight + kClientHeight;
@@ -257,11 +261,10 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
-    static void modifiers(Event& out) {
+    // SDL's keyboard state, brought up to date as input is pumped.
+    static Modifiers heldModifiers() {
         SDL_Keymod m = SDL_GetModState();
-        out.ctrl = (m & KMOD_CTRL) != 0;
-        out.shift = (m & KMOD_SHIFT) != 0;
-        out.alt = (m & KMOD_ALT) != 0;
+        return {.shift = (m & KMOD_SHIFT) != 0, .ctrl = (m & KMOD_CTRL) != 0, .alt = (m & KMOD_ALT) != 0};
     }
 
     // The characters the client expects from keys that produce no text input.
@@ -280,7 +283,8 @@ private:
 
     bool translate(const SDL_Event& e, Event& out) {
         out = Event{};
-        modifiers(out);
+        Modifiers held = heldModifiers();
+        out.ctrl = held.ctrl, out.shift = held.shift, out.alt = held.alt;
         switch (e.type) {
         case SDL_QUIT:
             out.type = Event::Type::Close;
@@ -372,6 +376,7 @@ private:
     bool fullScreen_ = false, vsync_ = false;
     bool native555_ = false, native565_ = false;
     AtomicPoint mouse_{-kClientWidth * 8, -kClientHeight * 8};  // outside until the pointer comes in
+    uint32_t doubleClickMs_ = kDefaultDoubleClickMs;
     // The frame on screen in the format presented; the cursor's thread patches it.
     mutable std::mutex shownLock_;
     std::vector<uint16_t> shown_;

@@ -5,6 +5,20 @@
 
 namespace plat {
 
+// The modifier keys held down.
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+    bool operator==(const Modifiers&) const = default;
+};
+
+// The longest time between two presses that still makes a double click, when
+// the desktop gives none; a setting outside 1 to 5000 ms is not taken.
+constexpr uint32_t kDefaultDoubleClickMs = 500;
+constexpr uint32_t kLongestDoubleClickMs = 5000;
+// The double-click time written as a whole number of milliseconds, or the
+// default when there is no such text.
+uint32_t doubleClickMsFrom(const char* text);
+
 struct Event {
     enum class Type {
         None,

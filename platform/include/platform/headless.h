@@ -3,6 +3,7 @@
 // recorded, the desktop depth is configurable, and the clock is either virtual
 // (timers fire on advance()) or real.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -85,8 +86,14 @@ public:
     void captureMouse(bool on) override { captured_ = on; }
     bool hasFocus() const override { return focus_; }
     void mousePosition(int& x, int& y) const override { mouse_.get(x, y); }
+    // Follows the Shift, Control and Alt keys going down and up as their
+    // events are taken, as a keyboard would.
+    Modifiers modifiers() const override;
+    uint32_t doubleClickMs() const override { return doubleClickMs_; }
 
     // Test side.
+    void setModifiers(Modifiers held);
+    void setDoubleClickMs(uint32_t ms) { doubleClickMs_ = ms; }
     void push(const Event& e) { queue_.push_back(e); }
     void setFocus(bool focus) { focus_ = focus; }
     // A display without a full-screen mode.
@@ -126,6 +133,8 @@ private:
          refuseFullScreen_ = false, vsync_ = false;
     int cursorCalls_ = 0;
     AtomicPoint mouse_{320, 240};
+    std::atomic<uint8_t> modifierBits_{0};
+    uint32_t doubleClickMs_ = kDefaultDoubleClickMs;
     std::optional<Wait> lastWait_;
     mutable std::mutex frameLock_;  // the frame is patched from the cursor's thread
     std::vector<uint16_t> frame_;

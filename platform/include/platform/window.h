@@ -73,6 +73,11 @@ public:
     // Pointer position in client coordinates (may be outside 0..639, 0..479),
     // as of the last input taken. Safe from any thread.
     virtual void mousePosition(int& x, int& y) const = 0;
+    // The modifier keys held now, as of the last input taken (what a click
+    // acts on, whatever the event carried). Safe from any thread.
+    virtual Modifiers modifiers() const = 0;
+    // The longest time between two presses that still makes a double click.
+    virtual uint32_t doubleClickMs() const = 0;
 };
 
 }  // namespace plat
