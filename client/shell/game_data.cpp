@@ -1,6 +1,7 @@
 #include "shell/game_data.h"
 
 #include "platform/debug.h"
+#include "platform/files.h"
 
 namespace ks {
 
@@ -20,6 +21,13 @@ bool GameData::open(const CGameState& state, plat::Dialogs& dialogs) {
     std::string diagnostic;
     if (!regions.loadRegions(state.installPath("regions.kdt"), &diagnostic)) plat::debugOutput(diagnostic.c_str());
     map = std::make_unique<MapReader>(store);
+    // Found like the mapped data files: in the installation folder, else on
+    // the data path.
+    std::string fontPath = state.installPath("fonts.kdt");
+    if (!plat::fileExists(fontPath) && !state.settings.cdRomDataPath.empty())
+        fontPath = joinDataPath(state.settings.cdRomDataPath, "fonts.kdt");
+    fonts = std::make_unique<CFontSet>(&dialogs, &hues);
+    fonts->load(fontPath);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game data the client reads at start-up: the seventeen mapped files and
 // the tables read whole (tile data, hues, animation data and speeds, skills,
-// regions).
+// regions, fonts).
 
 #include <memory>
 
@@ -14,6 +14,7 @@
 #include "data/tile_data.h"
 #include "platform/dialogs.h"
 #include "shell/game_state.h"
+#include "ui/font_set.h"
 
 namespace ks {
 
@@ -31,6 +32,8 @@ public:
     SkillTable skills;
     RegionTable regions;
     std::unique_ptr<MapReader> map;
+    // The fonts of the client's own windows; a missing file showed its box.
+    std::unique_ptr<CFontSet> fonts;
 };
 
 }  // namespace ks

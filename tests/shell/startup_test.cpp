@@ -191,6 +191,34 @@ TEST_F(StartupTest, MissingRegionsFileIsReportedAndLeavesAnEmptyTable) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// The fonts are found like the mapped data files: on the data path when the
+// installation folder has none. Without any the box shows once and start-up
+// goes on.
+TEST_F(StartupTest, LoadsTheFontsFromTheDataPath) {
+    install();
+    startOrFail();
+    ASSERT_NE(app->data().fonts, nullptr);
+    EXPECT_TRUE(app->data().fonts->hasFont(0));
+    EXPECT_GT(app->data().fonts->measure(3, "Hail").width, 0);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(StartupTest, MissingFontFileShowsItsBoxOnceAndStartsAnyway) {
+    const auto data = root / "data";
+    std::filesystem::create_directories(data);
+    for (const auto& entry : std::filesystem::directory_iterator(sharedData()))
+        if (entry.path().filename() != "fonts.kdt") std::filesystem::create_symlink(entry.path(), data / entry.path().filename());
+    store->write(plat::kInstallKey, "ExePath", (installDir / "client").string());
+    writeFile("ks.cfg", "CdRomDataPath=" + data.string() + "\r\nShowIntroAnim=no\r\n");
+    startOrFail();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Missing Font!");
+    EXPECT_EQ(boxes()[0].caption, "Error");
+    EXPECT_FALSE(app->data().fonts->hasFont(0));
+    app->data().fonts->drawLine(0, 10, 0, 0, "text", Surface{});
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
 TEST_F(StartupTest, AnimatedSceneryStepsOnTheWorldTick) {
     install();
     std::filesystem::copy_file(sharedData() / "animdata.kdt", installDir / "animdata.kdt");
