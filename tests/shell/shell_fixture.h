@@ -105,6 +105,15 @@ protected:
             backend.advance(1);
         }
     }
+    // The first frame presented after start, with the cursor out of the way:
+    // the start-up backdrop alone.
+    std::vector<uint16_t> firstFrame() {
+        window().setMouse(-100, -100);
+        app->worldSteps().draw = [](ScreenBuffer&) { return true; };
+        backend.advance(100);
+        app->gameTick(false);
+        return window().lastFrame();
+    }
     plat::HeadlessWindow& window() { return *backend.window(); }
     const std::vector<plat::RecordedBox>& boxes() { return backend.recordedDialogs().boxes; }
 

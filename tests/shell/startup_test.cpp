@@ -66,14 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupTest, FirstFrameShowsTheStartupBackdrop) {
     install();
     startOrFail();
-    // The cursor out of the way: the frame is the backdrop alone.
-    window().setMouse(-100, -100);
-    app->worldSteps().draw = [](ScreenBuffer&) { return true; };
-    backend.advance(100);
-    app->gameTick(false);
+    const std::vector<uint16_t> frame = firstFrame();
     GumpReader gumps(app->data().store);
     ASSERT_EQ(gumps.gumpSize(1415), (Size{640, 480}));
-    const auto& frame = window().lastFrame();
     ASSERT_EQ(frame.size(), 640u * 480u);
     int differing = 0, lit = 0;
     for (int y = 0; y < 480; y += 7)

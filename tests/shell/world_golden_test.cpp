@@ -7,8 +7,7 @@
 
 #include "client_server_fixture.h"
 #include "golden.h"
-#include "net/message_ids.h"
-#include "net/message_writer.h"
+#include "game_world.h"
 #include "world/world.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
@@ -74,11 +73,7 @@ class StartupGoldenTest : public ShellTest {};
 TEST_F(StartupGoldenTest, Backdrop) {
     install();
     startOrFail();
-    window().setMouse(-100, -100);
-    app->worldSteps().draw = [](ScreenBuffer&) { return true; };
-    backend.advance(100);
-    app->gameTick(false);
-    std::vector<uint16_t> frame = window().lastFrame();
+    const std::vector<uint16_t> frame = firstFrame();
     ASSERT_EQ(frame.size(), 640u * 480u);
     EXPECT_TRUE(matchesGolden("startup_backdrop", frame.data(), 640, 480));
 }
@@ -117,25 +112,11 @@ TEST_F(WorldGoldenTest, DressedManInEightFacings) {
     for (int facing = 0; facing < 8; ++facing) {
         const int row = facing / 4, j = facing % 4 - 2;
         const int dx = 2 * j + (row ? 2 : -2), dy = -2 * j + (row ? 2 : -2);
-        const uint32_t serial = 0x7000 + uint32_t(facing);
-        CMessage m(msg::MobileWithEquipment);
-        m.putLong(serial);
-        m.putWord(T::kBodyMale);
-        m.putWord(uint16_t(px + dx));
-        m.putWord(uint16_t(py + dy));
-        m.putByte(0);
-        m.putByte(uint8_t(facing));
-        m.putWord(0x3EB);
-        m.putByte(0);
+        std::vector<server::WornItem> items;
         uint32_t itemSerial = 0x40007000 + uint32_t(facing) * 16;
-        for (const Worn& w : worn) {
-            m.putLong(itemSerial++);
-            m.putWord(uint16_t(w.graphic | (w.hue ? 0x8000 : 0)));
-            m.putByte(w.layer);
-            if (w.hue) m.putWord(w.hue);
-        }
-        m.putLong(0);
-        server->sendToAll({m.bytes().begin(), m.bytes().end()});
+        for (const Worn& w : worn) items.push_back({itemSerial++, w.graphic, w.layer, w.hue});
+        server->sendToAll(server::mobileWithEquipment(0x7000 + uint32_t(facing), T::kBodyMale, uint16_t(px + dx),
+                                                      uint16_t(py + dy), 0, uint8_t(facing), 0x3EB, 0, items));
     }
     ASSERT_TRUE(runUntil([&] { return app->world().world().find(0x7007) != nullptr; }));
     EXPECT_TRUE(frameMatches("world_man_eight_facings"));

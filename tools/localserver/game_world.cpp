@@ -339,8 +339,8 @@ void GameWorld::sendGround(int session, const Item& it) {
     send_(session, bytesOf(equipment));
 }
 
-void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z,
-                           uint8_t facing, Hue hue, uint8_t flags) {
+std::vector<uint8_t> mobileWithEquipment(Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z,
+                                         uint8_t facing, Hue hue, uint8_t flags, const std::vector<WornItem>& worn) {
     CMessage m(msg::MobileWithEquipment);
     m.putLong(serial);
     m.putWord(body);
@@ -350,15 +350,22 @@ void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x,
     m.putByte(facing);
     m.putWord(hue);
     m.putByte(flags);
-    for (const auto& [s, it] : items_) {
-        if (it.parent != serial || it.layer == 0) continue;
-        m.putLong(it.serial);
-        m.putWord(uint16_t(it.graphic | (it.hue ? 0x8000 : 0)));
-        m.putByte(it.layer);
-        if (it.hue) m.putWord(it.hue);
+    for (const WornItem& w : worn) {
+        m.putLong(w.serial);
+        m.putWord(uint16_t(w.graphic | (w.hue ? 0x8000 : 0)));
+        m.putByte(w.layer);
+        if (w.hue) m.putWord(w.hue);
     }
     m.putLong(0);
-    send_(session, bytesOf(m));
+    return bytesOf(m);
+}
+
+void GameWorld::sendMobile(int session, Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z,
+                           uint8_t facing, Hue hue, uint8_t flags) {
+    std::vector<WornItem> worn;
+    for (const auto& [s, it] : items_)
+        if (it.parent == serial && it.layer != 0) worn.push_back({it.serial, it.graphic, it.layer, it.hue});
+    send_(session, mobileWithEquipment(serial, body, x, y, z, facing, hue, flags, worn));
 }
 
 void GameWorld::sendPlayer(int session, const Player& p) {

@@ -34,6 +34,18 @@ struct PlayerView {
     uint8_t expectedSequence = 0;
 };
 
+// One worn item of a mobile as message 0x78 carries it (hue 0: none sent).
+struct WornItem {
+    Serial serial = 0;
+    Graphic graphic = 0;
+    uint8_t layer = 0;
+    Hue hue = 0;
+};
+
+// Message 0x78: a mobile with what it wears.
+std::vector<uint8_t> mobileWithEquipment(Serial serial, Graphic body, uint16_t x, uint16_t y, int8_t z,
+                                         uint8_t facing, Hue hue, uint8_t flags, const std::vector<WornItem>& worn);
+
 struct MobileView {
     Serial serial = 0;
     Graphic body = 0;
