@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/types.h"
+#include "net/message_writer.h"
 
 namespace ks {
 class ArtReader;
@@ -19,6 +20,14 @@ class HueTable;
 }  // namespace ks
 
 namespace ks::ui {
+
+// What a target pick found, for target actions armed by windows.
+struct TargetPick {
+    bool found = false;
+    bool isMobile = false;
+    Serial serial = kNoSerial;  // kNoSerial for land and statics
+};
+using TargetAction = std::function<void(const TargetPick&)>;
 
 struct UiServices {
     const GumpReader* gumps = nullptr;
@@ -45,6 +54,18 @@ struct UiServices {
     std::function<void(const std::string& text, const std::string& caption)> errorBox;
     // The speech line is told when a window takes or gives up the keyboard.
     std::function<void(bool windowHasFocus)> focusChanged;
+
+    // A system text at the bottom of the screen (and in the journal).
+    std::function<void(const std::string& text)> systemText;
+    // Sends a message to the server.
+    std::function<void(const CMessage& message)> send;
+    // Target mode: whether it is on; arming it with an action of the
+    // caller's, which runs once with the next pick (the target code switches
+    // target mode off afterwards). armTarget returns a token; disarmTarget
+    // with it switches target mode off when that action is still armed.
+    std::function<bool()> targetModeOn;
+    std::function<uint32_t(TargetAction action)> armTarget;
+    std::function<void(uint32_t token)> disarmTarget;
 
     uint32_t now() const { return ticks ? ticks() : 0; }
     void pointer(int slot) const {
