@@ -11,6 +11,37 @@ namespace ks {
 namespace {
 constexpr const char* kAppMarker = "KsClientApp";
 constexpr const char* kPatchMarker = "KsPatchApp";
+
+// The focused window's share of the keyboard: the navigation keys as window
+// key codes, and typed characters (Escape without a focused window closes
+// what closes on Escape).
+class WindowKeys final : public InputTaker {
+public:
+    explicit WindowKeys(ui::CGumpManager& gumps) : gumps_(gumps) {}
+    bool onKeyDown(const plat::Event& e) override {
+        int code = windowKeyCode(e.key);
+        return code != 0 && gumps_.onKey(code);
+    }
+    bool onChar(const plat::Event& e) override { return e.ch < 256 && gumps_.onChar(int(e.ch)); }
+
+private:
+    static int windowKeyCode(int key) {
+        namespace k = plat::key;
+        switch (key) {
+        case k::Prior: return ui::kKeyPageUp;
+        case k::Next: return ui::kKeyPageDown;
+        case k::End: return ui::kKeyEnd;
+        case k::Home: return ui::kKeyHome;
+        case k::Left: return ui::kKeyLeft;
+        case k::Up: return ui::kKeyUp;
+        case k::Right: return ui::kKeyRight;
+        case k::Down: return ui::kKeyDown;
+        case k::Delete: return ui::kKeyDelete;
+        default: return 0;
+        }
+    }
+    ui::CGumpManager& gumps_;
+};
 }  // namespace
 
 ClientApp::ClientApp(plat::Backend& backend, CGameState& state)
@@ -47,6 +78,7 @@ bool ClientApp::start(int& exitCode) {
         exitCode = 1;
         return false;
     }
+    createWindowManager();
     world_ = std::make_unique<ClientWorld>(*this, state_, data_);
     // Matters only on an 8-bit desktop, refused above; a missing file leaves it black.
     loadPalette(state_.installPath("palette.kdt"), palette_);
@@ -71,6 +103,37 @@ bool ClientApp::start(int& exitCode) {
     return true;
 }
 
+void ClientApp::createWindowManager() {
+    gumpReader_ = std::make_unique<GumpReader>(data_.store);
+    artReader_ = std::make_unique<ArtReader>(data_.store);
+    textJournal_ = std::make_unique<CJournal>(*data_.fonts);
+    ui::UiServices s;
+    s.gumps = gumpReader_.get();
+    s.art = artReader_.get();
+    s.hues = &data_.hues;
+    s.fonts = data_.fonts.get();
+    s.journal = textJournal_.get();
+    s.use565 = state_.settings.use565;
+    s.ticks = [this] { return backend_.clock().ticks(); };
+    s.mousePosition = [this](int& x, int& y) {
+        if (window_) window_->mousePosition(x, y);
+    };
+    s.requestPointer = [this](int slot) { cursor_.requestShape(slot); };
+    s.endBusy = [this] { cursor_.endBusy(); };
+    s.altHeld = [this] { return window_ && window_->modifiers().alt; };
+    s.ctrlHeld = [this] { return window_ && window_->modifiers().ctrl; };
+    s.shiftHeld = [this] { return window_ && window_->modifiers().shift; };
+    s.errorBox = [this](const std::string& text, const std::string& caption) {
+        backend_.dialogs().messageBox(text, caption, plat::BoxIcon::Error);
+    };
+    s.systemText = [this](const std::string& text) { showSystemText(text); };
+    s.send = [this](const CMessage& m) { send(m); };
+    gumps_ = std::make_unique<ui::CGumpManager>(screen_, std::move(s));
+    windowKeys_ = std::make_unique<WindowKeys>(*gumps_);
+    // Keys go to macros first, then the focused window, then the speech line.
+    addInputTaker(windowKeys_.get());
+}
+
 bool ClientApp::createMainWindow() {
     window_ = backend_.createWindow(kGameTitle);
     if (!window_) return false;
@@ -84,6 +147,7 @@ bool ClientApp::createMainWindow() {
         setTitle(state_.settings.acctID + " " + state_.settings.acctLastName);
     else
         setTitle();
+    gumps_->services().doubleClickMs = window_->doubleClickMs();
     if (!state_.settings.mouseSlow) {
         std::lock_guard<std::mutex> lock(presentLock_);
         cursorTimer_ = backend_.startTimer(kCursorPeriodMs, [this] { onCursorTimer(); });
@@ -142,15 +206,25 @@ void ClientApp::gameTick(bool skipWorldDraw) {
         if (secondPassed) run(steps_.ageOverheadTexts);
         run(steps_.weather);
         run(steps_.updateWindows);
-        if (!skipWorldDraw) run(steps_.animations);
-        // An unchanged frame is not presented again: the window keeps showing it.
-        if (!skipWorldDraw && steps_.draw && steps_.draw(screen_)) present();
+        if (gumps_) gumps_->Tick();
+        if (!skipWorldDraw) {
+            run(steps_.animations);
+            composeFrame(steps_.draw && steps_.draw(screen_));
+        }
     }
     // The keep-alive, every 361 ticks while in the world.
     if (state_.inWorld && ++state_.keepAliveCount > kKeepAliveTicks) {
         state_.keepAliveCount = 0;
         send(buildKeepAlive());
     }
+}
+
+void ClientApp::composeFrame(bool worldChanged) {
+    // An unchanged frame is not presented again: the window keeps showing it.
+    if (gumps_ && (worldChanged || gumps_->changed()))
+        gumps_->Composite(ui::kScreenRect, [this] { present(); });
+    else if (worldChanged)
+        present();
 }
 
 void ClientApp::present() {
@@ -232,10 +306,14 @@ void ClientApp::handleEvent(const plat::Event& e) {
         break;
     case T::MouseDown:
         window_->captureMouse(true);
+        if (gumps_ && e.button == 0) gumps_->onLeftDown(e.x, e.y);
+        if (gumps_ && e.button == 1) gumps_->onRightDown(e.x, e.y);
         if (mouseEvent) mouseEvent(e);
         break;
     case T::MouseUp:
         window_->captureMouse(false);
+        if (gumps_ && e.button == 0) gumps_->onLeftUp(e.x, e.y);
+        if (gumps_ && e.button == 1) gumps_->onRightUp(e.x, e.y);
         if (mouseEvent) mouseEvent(e);
         break;
     case T::MouseMove:
@@ -373,6 +451,7 @@ void ClientApp::playIntro() {
 int ClientApp::shutdown() {
     stopCursorTimer();
     world_.reset();
+    gumps_.reset();
     window_.reset();
     backend_.markers().release(kGameTitle);
     backend_.markers().release(kAppMarker);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "data/art.h"
+#include "data/gump.h"
 #include "net/message_writer.h"
 #include "platform/backend.h"
 #include "render/cursor.h"
@@ -19,6 +21,8 @@
 #include "shell/client_world.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "ui/gump_manager.h"
+#include "ui/journal.h"
 
 namespace ks {
 
@@ -94,6 +98,12 @@ public:
     std::function<void()> openClientConfig;
     std::function<void(bool)> musicSwitched, soundSwitched;
 
+    // The window manager: exists from program entry on (after the data is open).
+    ui::CGumpManager& gumps() { return *gumps_; }
+    ui::CGumpManager* gumpsIfAny() { return gumps_.get(); }
+    // The journal of the last 100 texts shown.
+    CJournal& textJournal() { return *textJournal_; }
+
     plat::Window* window() const { return window_.get(); }
     GameData& data() { return data_; }
     // The world store; exists from program entry on.
@@ -124,6 +134,9 @@ private:
     void trackCtrl(bool ctrl);
     void toggleFullScreen();
     void send(const CMessage& message);
+    void createWindowManager();
+    // Draws the windows over the frame and presents it when either changed.
+    void composeFrame(bool worldChanged);
 
     plat::Backend& backend_;
     CGameState& state_;
@@ -134,6 +147,11 @@ private:
     render::Cursor cursor_;  // its timer-thread state is drawn under presentLock_
     PaletteData palette_;
     GameData data_;
+    std::unique_ptr<GumpReader> gumpReader_;
+    std::unique_ptr<ArtReader> artReader_;
+    std::unique_ptr<CJournal> textJournal_;
+    std::unique_ptr<ui::CGumpManager> gumps_;
+    std::unique_ptr<InputTaker> windowKeys_;
     std::unique_ptr<ClientWorld> world_;
     ShellConnection* connection_ = nullptr;
     std::vector<InputTaker*> takers_;

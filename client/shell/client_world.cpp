@@ -168,6 +168,27 @@ bool ClientWorld::drawWorld() {
     return changed;
 }
 
+// ---------------------------------------------------------------------------
+// Windows
+
+world::WindowId ClientWorld::openGump(world::CItem* owner, uint16_t id, bool asContainer) {
+    ui::CGump* g = app_.gumps().OpenGump(owner ? owner->serial : kNoSerial, id, nullptr, asContainer);
+    return g ? g->id() : world::kNoWindow;
+}
+
+void ClientWorld::closeWindow(world::WindowId w) { app_.gumps().destroy(w); }
+
+void ClientWorld::destroyWindow(world::WindowId w) { app_.gumps().destroy(w); }
+
+void ClientWorld::redrawWindow(world::WindowId w) {
+    if (ui::CGump* g = app_.gumps().find(w)) g->invalidate();
+}
+
+void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(app_.gumps().find(w)); }
+
+// Windows showing an object close with it.
+void ClientWorld::objectDestroyed(world::CItem& item) { app_.gumps().ownerDeleted(item.serial); }
+
 void ClientWorld::systemText(const std::string& text, Hue, uint16_t) { app_.showSystemText(text); }
 
 }  // namespace ks

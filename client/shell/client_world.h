@@ -89,6 +89,14 @@ public:
     void viewScrolled(int dx, int dy) override { followPlayer(); }
     void redrawAll() override { view_->redrawAll(); }
 
+    // --- windows ------------------------------------------------------------
+    world::WindowId openGump(world::CItem* owner, uint16_t id, bool asContainer) override;
+    void closeWindow(world::WindowId w) override;
+    void destroyWindow(world::WindowId w) override;
+    void redrawWindow(world::WindowId w) override;
+    void bringToFront(world::WindowId w) override;
+    void objectDestroyed(world::CItem& item) override;
+
 private:
     // The window and camera follow the player; the camera's change scrolls the picture.
     void followPlayer();
