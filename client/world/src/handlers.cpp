@@ -795,6 +795,7 @@ void registerWorldHandlers(const HandlerRegistrar& reg, CWorldHandlers& h) {
         {0x55, &CWorldHandlers::loginComplete},     {0x54, &CWorldHandlers::playSound},
         {0x65, &CWorldHandlers::weather},           {0x6C, &CWorldHandlers::targetCursor},
         {0x99, &CWorldHandlers::multiPlacementCursor}, {0x2F, &CWorldHandlers::ignored},
+        {0x1C, &CWorldHandlers::speech},
     };
     for (const auto& e : kTable) {
         Fn fn = e.fn;

@@ -92,6 +92,8 @@ public:
     void targetCursor(ByteReader& m);        // 0x6C
     void multiPlacementCursor(ByteReader& m);// 0x99
     void ignored(ByteReader& m) {}           // 0x2F
+    // Speech.
+    void speech(ByteReader& m);              // 0x1C
 
 private:
     CMobile* knownMobile(Serial s);

@@ -109,6 +109,14 @@ public:
     // System text area.
     virtual void systemText(const std::string& text, Hue hue, uint16_t font) {}
     virtual void clearLastSpeaker() {}
+    // Speech over an object (message 0x1C). journalKind prefixes the text's
+    // journal copy: 1 nothing, 2 the speaker's name and ": ", 3 "You see: "
+    // (a label). With replace the speaker's texts go first.
+    virtual void speech(CItem& speaker, const std::string& text, Hue hue, uint16_t font, int journalKind,
+                        const std::string& name, bool replace) {}
+    // The ignore list and the obscenity filter: false drops the speech; the
+    // text may be cleaned in place.
+    virtual bool screenSpeech(Serial speaker, const std::string& name, std::string& text) { return true; }
 
     // Map and drawing.
     virtual void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) {}
