@@ -65,6 +65,14 @@ void WorldView::placeInView(world::CWorldObject& obj) {
 
 void WorldView::removeFromView(world::CWorldObject& obj) { unfile(obj, true); }
 
+bool WorldView::screenBounds(const world::CWorldObject& obj, ClipRect& out) const {
+    auto it = placements_.find(&obj);
+    if (it == placements_.end()) return false;
+    const WorldRect& b = it->second.bounds;
+    out = ClipRect{b.left - cameraX_, b.top - cameraY_, b.right - cameraX_, b.bottom - cameraY_};
+    return true;
+}
+
 void WorldView::file(world::CWorldObject& obj, EntryKind kind) {
     WorldRect bounds = boundsOf(obj, kind);
     int key = drawKey(obj, *data_.tiles);

@@ -44,6 +44,9 @@ public:
     void removeFromView(world::CWorldObject& obj);
     void redraw(world::CWorldObject& obj) { placeInView(obj); }
     bool filed(const world::CWorldObject& obj) const { return placements_.count(&obj) != 0; }
+    // The object's drawn bounds in screen pixels as it was last filed; false
+    // when it is not in the view.
+    bool screenBounds(const world::CWorldObject& obj, ClipRect& out) const;
     // Files every placed mobile again whose bounds, cell, key or frame changed.
     void refreshMobiles();
 

@@ -250,6 +250,11 @@ void ClientApp::send(const CMessage& message) {
     if (connection_) connection_->send(message);
 }
 
+void ClientApp::showSystemText(const std::string& text, Hue hue, uint16_t font) {
+    journal_.push_back(text);
+    if (world_) world_->texts().barks().showSystem(text, hue, font);
+}
+
 void ClientApp::quit(int exitCode) {
     quit_ = true;
     exitCode_ = exitCode;

@@ -115,7 +115,9 @@ public:
     std::mutex& presentLock() { return presentLock_; }
     bool cursorTimerRunning();
     const std::vector<std::string>& journal() const { return journal_; }
-    void showSystemText(const std::string& text) { journal_.push_back(text); }
+    // A system text at the bottom left of the screen (and in both journals).
+    void showSystemText(const std::string& text, Hue hue = 0, uint16_t font = kSystemTextFont);
+    static constexpr uint16_t kSystemTextFont = 3;
     bool quitRequested() const { return quit_; }
     // Ends the main loop with this exit code (a fatal message was confirmed).
     void quit(int exitCode);

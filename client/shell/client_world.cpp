@@ -1,5 +1,7 @@
 #include "shell/client_world.h"
 
+#include <algorithm>
+
 #include "net/builders.h"
 #include "net/login.h"
 #include "platform/debug.h"
@@ -36,6 +38,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     renderData_.poses = poses_.get();
     renderData_.use565 = state.settings.use565;
     view_ = std::make_unique<render::WorldView>(app.screen(), renderData_, *world_);
+    createTexts();
 
     WorldUpdateSteps& steps = app.worldSteps();
     steps.autoWalk = [this] { walker_->autoWalk(); };
@@ -50,6 +53,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
 }
 
 ClientWorld::~ClientWorld() {
+    texts_.reset();
     // The store lets go of its objects through the draw order: the view goes last.
     handlers_.reset();
     walker_.reset();
@@ -77,10 +81,6 @@ void ClientWorld::pointer(int& x, int& y) {
     if (app_.window()) app_.window()->mousePosition(x, y);
 }
 
-void ClientWorld::overheadText(world::CMobile&, const std::string& text, Hue, uint16_t) {
-    // Overhead texts are drawn by the world view; until it exists they go to the journal.
-    app_.showSystemText(text);
-}
 
 void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) { terrain_->loadAround(x, y); }
 
@@ -163,6 +163,7 @@ bool ClientWorld::drawWorld() {
     if (!state_.inWorld || !connected()) return false;
     followPlayer();
     view_->refreshMobiles();
+    texts_->frame();
     bool changed = !view_->dirty().empty();
     view_->renderFrame();
     return changed;
@@ -189,6 +190,44 @@ void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(ap
 // Windows showing an object close with it.
 void ClientWorld::objectDestroyed(world::CItem& item) { app_.gumps().ownerDeleted(item.serial); }
 
-void ClientWorld::systemText(const std::string& text, Hue, uint16_t) { app_.showSystemText(text); }
+// ---------------------------------------------------------------------------
+// Texts over heads
+
+void ClientWorld::createTexts() {
+    texts_ = std::make_unique<WorldTexts>(app_.gumps(), *world_, *view_);
+    ui::CInputGump* line = texts_->inputLine();
+    line->setFrameCounter(state_.settings.frameCounter);
+    int slot = std::clamp(state_.settings.defaultChar, 0, int(kCharacterSlots) - 1);
+    line->setText("", state_.settings.chatColours.speech[size_t(slot)], kInputFont);
+}
+
+void ClientWorld::systemText(const std::string& text, Hue hue, uint16_t font) {
+    app_.showSystemText(text, hue, font);
+}
+
+void ClientWorld::speech(world::CItem& speaker, const std::string& text, Hue hue, uint16_t font, int journalKind,
+                         const std::string& name, bool replace) {
+    ui::CBarkTexts& barks = texts_->barks();
+    if (replace) barks.destroyOf(speaker.serial);
+    barks.setJournalKind(ui::JournalKind(std::clamp(journalKind, 1, 3)), name);
+    barks.show(speaker.serial, text, hue, font);
+}
+
+void ClientWorld::showLabel(world::CWorldObject& obj, const std::string& text, Hue hue, uint16_t font,
+                            const std::string& journalPrefix) {
+    ui::CBarkTexts& barks = texts_->barks();
+    barks.setJournalKind(journalPrefix.empty() ? ui::JournalKind::Plain : ui::JournalKind::Label);
+    // Scenery has no serial: its label stands at the press that asked for it.
+    Serial speaker = obj.isItem() ? static_cast<world::CItem&>(obj).serial : WorldTexts::kPressPoint;
+    barks.show(speaker, text, hue, font);
+}
+
+void ClientWorld::overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) {
+    texts_->barks().show(mobile.serial, text, hue, font);
+}
+
+void ClientWorld::clearLastSpeaker() { texts_->barks().setJournalKind(ui::JournalKind::Plain); }
+
+void ClientWorld::destroyOverheadWindows() { texts_->barks().destroyAll(); }
 
 }  // namespace ks

@@ -16,6 +16,7 @@
 #include "render/grey_table.h"
 #include "render/world_view.h"
 #include "shell/walker_poses.h"
+#include "shell/world_texts.h"
 #include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world/host.h"
@@ -45,6 +46,8 @@ public:
     world::CWorldHandlers& handlers() { return *handlers_; }
     move::CWalker& walker() { return *walker_; }
     render::WorldView& view() { return *view_; }
+    // Texts over heads and the speech input line.
+    WorldTexts& texts() { return *texts_; }
 
     // A key went down that nothing before the speech line took; true when it walked.
     bool onWalkKey(const plat::Event& e);
@@ -65,6 +68,13 @@ public:
     std::string closeLoginWindows() override;
     void deleteRelayConnection() override;
     void systemText(const std::string& text, Hue hue, uint16_t font) override;
+    // --- texts over heads -------------------------------------------------------
+    void speech(world::CItem& speaker, const std::string& text, Hue hue, uint16_t font, int journalKind,
+                const std::string& name, bool replace) override;
+    void showLabel(world::CWorldObject& obj, const std::string& text, Hue hue, uint16_t font,
+                   const std::string& journalPrefix) override;
+    void clearLastSpeaker() override;
+    void destroyOverheadWindows() override;
     void resetWalker() override { walker_->reset(); }
     void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
     void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
@@ -102,6 +112,9 @@ private:
     void followPlayer();
     // The world view's frame step: true when something was drawn.
     bool drawWorld();
+    // The texts over heads and the empty speech input line, at start-up.
+    void createTexts();
+    static constexpr uint16_t kInputFont = 3;
 
     ClientApp& app_;
     CGameState& state_;
@@ -120,6 +133,7 @@ private:
     render::RenderData renderData_;
     std::unique_ptr<WalkerPoses> poses_;
     std::unique_ptr<render::WorldView> view_;
+    std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
     CLogin* login_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "data/gump.h"
 #include "platform/debug.h"
 #include "platform/script.h"
+#include "ui/bark_gump.h"
 #include "png_io.h"
 #include "worldbuilder/tile_ids.h"
 
@@ -70,13 +71,24 @@ TEST_F(StartupTest, FirstFrameShowsTheStartupBackdrop) {
     GumpReader gumps(app->data().store);
     ASSERT_EQ(gumps.gumpSize(1415), (Size{640, 480}));
     ASSERT_EQ(frame.size(), 640u * 480u);
-    int differing = 0, lit = 0;
+    // The version text stands in the system text area at the bottom left.
+    const ui::CGump* version = app->gumps().slot(ui::GumpSlot::SystemText);
+    ASSERT_NE(version, nullptr);
+    ASSERT_TRUE(version->IsBark());
+    EXPECT_EQ(static_cast<const ui::CBarkGump*>(version)->text(), "KS Version 1.23.");
+    const ClipRect text = version->screenRect();
+    EXPECT_EQ(text.left, 0);
+    EXPECT_EQ(text.bottom, 460);
+    int differing = 0, lit = 0, textDiffers = 0;
     for (int y = 0; y < 480; y += 7)
         for (int x = 0; x < 640; x += 5) {
-            differing += frame[y * 640 + x] != gumps.gumpPixel(1415, x, y, false);
+            bool differs = frame[y * 640 + x] != gumps.gumpPixel(1415, x, y, false);
+            bool inText = x >= text.left && x < text.right && y >= text.top && y < text.bottom;
+            (inText ? textDiffers : differing) += differs;
             lit += frame[y * 640 + x] != 0;
         }
     EXPECT_EQ(differing, 0);
+    EXPECT_GT(textDiffers, 0);
     EXPECT_GT(lit, 0);
 }
 

@@ -1,0 +1,43 @@
+#include "shell/world_texts.h"
+
+#include "ui/gump_manager.h"
+
+namespace ks {
+
+WorldTexts::WorldTexts(ui::CGumpManager& gumps, world::CWorld& world, const render::WorldView& view)
+    : gumps_(gumps), world_(world), view_(view), barks_(gumps, *this) {
+    input_ = gumps_.create<ui::CInputGump>(nullptr)->id();
+}
+
+ui::CInputGump* WorldTexts::inputLine() {
+    ui::CGump* g = gumps_.find(input_);
+    return g && g->IsInputLine() ? static_cast<ui::CInputGump*>(g) : nullptr;
+}
+
+std::optional<ui::BarkAnchor> WorldTexts::anchorOf(Serial speaker, bool label) {
+    if (speaker == kPressPoint) return ui::BarkAnchor{lastPressX(), lastPressY(), false, ui::kNoGump};
+    world::CItem* obj = world_.isPlayerSerial(speaker) ? &world_.player() : world_.find(speaker);
+    if (!obj) return std::nullopt;
+    if (obj->location == world::Location::Container) {
+        // At its place in the open window of its container; no window, no text.
+        ui::CGump* window = obj->parent ? gumps_.find(obj->parent->openWindow) : nullptr;
+        if (!window) return std::nullopt;
+        int x = 0, y = 0;
+        window->screenOrigin(x, y);
+        return ui::BarkAnchor{x + obj->x, y + obj->y, false, window->id()};
+    }
+    if (label && !obj->isMobile()) return ui::BarkAnchor{lastPressX(), lastPressY(), false, ui::kNoGump};
+    ClipRect b;
+    if (!view_.screenBounds(*obj, b)) return std::nullopt;
+    // Above the middle of its drawn bounds. The player stays where the
+    // camera keeps it, so its texts are not moved by scrolling.
+    return ui::BarkAnchor{(b.left + b.right) / 2, b.top + 4, !obj->isPlayer(), ui::kNoGump};
+}
+
+void WorldTexts::frame() {
+    barks_.follow();
+    ui::CInputGump* line = inputLine();
+    if (line && line->frameCounter()) line->refresh();
+}
+
+}  // namespace ks

@@ -1,0 +1,41 @@
+#pragma once
+// The shell's side of the texts over heads: where each speaker stands on the
+// screen (a mobile's drawn bounds in the world view, an item in a container
+// at its place in the container's window, a label at the last press in the
+// world view), the texts themselves and the speech input line.
+
+#include <optional>
+
+#include "render/world_view.h"
+#include "ui/bark_gump.h"
+#include "ui/input_gump.h"
+#include "world/world.h"
+
+namespace ks {
+
+class WorldTexts final : public ui::BarkAnchors {
+public:
+    // Texts "spoken" by this serial stand at the last press in the world view
+    // (labels of scenery, which has no serial of its own).
+    static constexpr Serial kPressPoint = 0;
+
+    WorldTexts(ui::CGumpManager& gumps, world::CWorld& world, const render::WorldView& view);
+
+    std::optional<ui::BarkAnchor> anchorOf(Serial speaker, bool label) override;
+
+    ui::CBarkTexts& barks() { return barks_; }
+    // The speech input line (made at start-up; null once closed).
+    ui::CInputGump* inputLine();
+    // Each drawn frame: texts follow their speakers, and the frame counter
+    // of the input line moves on when it is shown.
+    void frame();
+
+private:
+    ui::CGumpManager& gumps_;
+    world::CWorld& world_;
+    const render::WorldView& view_;
+    ui::CBarkTexts barks_;
+    ui::GumpId input_ = ui::kNoGump;
+};
+
+}  // namespace ks
