@@ -29,6 +29,8 @@ protected:
 
 TEST_F(WindowGoldenTest, WindowsOverTheWorldAtEveryRingOffset) {
     settle();
+    // The start-up system texts go first: only the windows opened here are composited.
+    app->world().texts().barks().destroyAll();
     const std::vector<uint16_t> world = worldAt(0);
     ui::CGumpManager& gumps = app->gumps();
     // A status bar, the journal panel and a status sheet half off the
