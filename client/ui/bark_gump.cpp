@@ -138,14 +138,16 @@ void CBarkTexts::restack(CBarkGump* newestText, const CBarkGump* keep) {
     }
     quiet_ = wasQuiet;
     if (chain.empty()) return;
-    if (chain.back()->y < 0) {
+    // Judged by where the texts would stand before clamping: texts pushed
+    // past an edge one by one would otherwise pile up on it.
+    if (chain.back()->placedY_ < 0) {
         // Down from the top, oldest first.
         int y = 0;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             (*it)->y = (*it)->placedY_ = y;
             y += (*it)->height;
         }
-    } else if (chain.front()->y + chain.front()->height > kScreenHeight) {
+    } else if (chain.front()->placedY_ + chain.front()->height > kScreenHeight) {
         // Up from the bottom, newest first; a text taller than the screen
         // keeps its top on the screen.
         int y = std::max(0, kScreenHeight - chain.front()->height);

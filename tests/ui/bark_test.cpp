@@ -82,6 +82,22 @@ TEST_F(Barks, OlderTextsMoveUpAndTheChainKeepsItsNewest) {
     EXPECT_EQ(gumps->topLevel().front(), second);
 }
 
+TEST_F(Barks, AChainPushedPastTheTopStacksDownFromItWithoutOverlapping) {
+    anchors.at[kBob].y = 20;
+    CBarkGump* a = texts->show(kBob, "one", 0, 1);
+    CBarkGump* b = texts->show(kBob, fx::BarkWorld::lines(2), 0, 1);
+    CBarkGump* c = texts->show(kBob, "three", 0, 1);
+    EXPECT_EQ(a->y, 0);
+    EXPECT_EQ(b->y, 6);
+    EXPECT_EQ(c->y, 18);
+    // Following the speaker down moves them all by as much, still stacked.
+    anchors.at[kBob].y = 100;
+    texts->follow();
+    EXPECT_EQ(c->y, 18 + 80);
+    EXPECT_EQ(b->y, c->y - 12);
+    EXPECT_EQ(a->y, b->y - 6);
+}
+
 TEST_F(Barks, AChainOfFourHundredAndEightyPixelsLosesItsOldest) {
     // Eight texts of ten lines (60 pixels): the eighth makes 480.
     std::vector<ks::ui::GumpId> ids;
