@@ -1,12 +1,14 @@
 #include "shell/world_texts.h"
 
 #include "ui/gump_manager.h"
+#include "ui/text_gump.h"
 
 namespace ks {
 
 WorldTexts::WorldTexts(ui::CGumpManager& gumps, world::CWorld& world, const render::WorldView& view)
     : gumps_(gumps), world_(world), view_(view), barks_(gumps, *this) {
     input_ = gumps_.create<ui::CInputGump>(nullptr)->id();
+    if (CJournal* journal = gumps_.services().journal) ui::registerTextWindow(gumps_, *journal);
 }
 
 ui::CInputGump* WorldTexts::inputLine() {

@@ -2,7 +2,8 @@
 // The shell's side of the texts over heads: where each speaker stands on the
 // screen (a mobile's drawn bounds in the world view, an item in a container
 // at its place in the container's window, a label at the last press in the
-// world view), the texts themselves and the speech input line.
+// world view), the texts themselves, the speech input line and the journal
+// window's registration.
 
 #include <optional>
 

@@ -3,6 +3,7 @@
 // line and the system lines at the bottom left, all received as speech (0x1C)
 // from the local server.
 #include "common/bytes.h"
+#include "ui/text_gump.h"
 #include "world_golden_fixture.h"
 
 namespace ks::test {
@@ -55,6 +56,24 @@ TEST_F(BarkGoldenTest, AChainOfTextsOverHeads) {
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[entries.size() - 2].text, "You: Thank you, I will.");
     EXPECT_EQ(entries.back().text, "[System]: The ferry leaves at dusk.");
+}
+
+// The journal window over the world, opened by its gump id after the same
+// conversation: the newest entries at its bottom, long ones wrapped and
+// indented.
+TEST_F(BarkGoldenTest, TheJournalWindow) {
+    settle();
+    const Serial player = app->world().world().player().serial;
+    server->sendToAll(speech(player, 0, 0x3B2, "You", "Where does the ferry leave from?"));
+    server->sendToAll(speech(kNoSerial, 1, 0x22, "", "The ferry leaves at dusk from the river mouth, south of the "
+                                                     "old mill; bring two coins for the crossing."));
+    server->sendToAll(speech(player, 0, 0x3B2, "You", "Thank you!"));
+    ASSERT_TRUE(runUntil([&] { return app->textJournal().entries().back().text == "You: Thank you!"; }));
+    ui::CGump* journal = app->gumps().OpenGump(kNoSerial, ui::kTextGumpId);
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(journal->IsText());
+    app->gumps().MoveBy(journal, 20, 240, true);
+    EXPECT_TRUE(frameMatches("journal_window"));
 }
 
 }  // namespace
