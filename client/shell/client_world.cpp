@@ -81,7 +81,6 @@ void ClientWorld::pointer(int& x, int& y) {
     if (app_.window()) app_.window()->mousePosition(x, y);
 }
 
-
 void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) { terrain_->loadAround(x, y); }
 
 void ClientWorld::clearMapCache() {
