@@ -45,6 +45,8 @@ public:
     void OnKey(int code) override;
     void OnEnter() override;
     void OnControlPress(CGump* control) override;
+    // A line's text changed: the list's owner hears of it.
+    void OnControlChange(CGump*) override { changed(); }
     void OnFocusLost() override;
     void OnRightUp(int x, int y) override;
     bool IsEditList() const override { return true; }
