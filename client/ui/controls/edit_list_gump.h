@@ -42,6 +42,8 @@ public:
     void deleteLine(int index);
 
     void Draw(const ScreenPiece& piece) override;
+    // Without art of its own the list takes presses over its whole rectangle.
+    bool HitTest(int x, int y) override;
     void OnKey(int code) override;
     void OnEnter() override;
     void OnControlPress(CGump* control) override;
