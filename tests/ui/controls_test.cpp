@@ -92,6 +92,18 @@ const KeyCase kKeyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Controls, FieldKeys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ControlsTest, MultiLineFieldRefusesTheLetterThatAddsALineTooMany) {
+    // Eight letters wrap within 40 less twice the margin; two lines of 6
+    // fit in 14 pixels, a third does not.
+    auto* f = manager->create<Field>(owner, 10, 10, 40, 14, Field::Text, 40, 0, Hue(0), true, false, false);
+    f->setMultiLine(true);
+    manager->SetFocus(f);
+    for (int i = 0; i < 20; ++i) manager->onChar('a');
+    EXPECT_EQ(f->text(), std::string(16, 'a'));
+    EXPECT_EQ(f->caret(), 16);
+    EXPECT_EQ(owner->changes, 16);
+}
+
 TEST_F(ControlsTest, TabEnterAndEscapeGoToTheOwner) {
     auto* f = manager->create<Field>(owner, 10, 10, 80, 16, Field::Text, 20, 0, Hue(0), true, false, false);
     manager->SetFocus(f);
