@@ -16,6 +16,8 @@
 #include "render/grey_table.h"
 #include "render/world_view.h"
 #include "shell/walker_poses.h"
+#include "windows/target_mode.h"
+#include "windows/world_links.h"
 #include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world/host.h"
@@ -97,7 +99,19 @@ public:
     void bringToFront(world::WindowId w) override;
     void objectDestroyed(world::CItem& item) override;
 
+    // --- the mouse in the world ------------------------------------------------
+    windows::TargetMode& targetMode() { return target_; }
+    // What the world view's windows reach.
+    windows::WorldLinks links() { return {*world_, *walker_, *picker_, target_}; }
+    void targetRequest(uint8_t kind, uint32_t cursorId) override;
+    void multiPlacement(const world::MultiPlacement& m) override;
+    void startScrollTarget(int kind, Serial serial) override;
+    world::WindowId createDragWindow(Graphic graphic, Hue hue, uint16_t amount) override;
+    void statusChanged(const world::StatusRecord& record) override;
+
 private:
+    // The world view's input window, behind every other window.
+    void createMapWindow();
     // The window and camera follow the player; the camera's change scrolls the picture.
     void followPlayer();
     // The world view's frame step: true when something was drawn.
@@ -120,6 +134,8 @@ private:
     render::RenderData renderData_;
     std::unique_ptr<WalkerPoses> poses_;
     std::unique_ptr<render::WorldView> view_;
+    std::unique_ptr<windows::ViewPicker> picker_;
+    windows::TargetMode target_;
     CLogin* login_ = nullptr;
 };
 
