@@ -99,6 +99,11 @@ void CGumpManager::destroyTree(CGump* w) {
 void CGumpManager::collect() { graveyard_.clear(); }
 
 CGump* CGumpManager::OpenGump(Serial owner, int gumpId, CGump* parent, bool asContainer) {
+    // The configuration window needs both of its pictures.
+    if (gumpId == kClientConfigGump && (!hasArt(kClientConfigGump) || !hasArt(kClientConfigGump + 1))) {
+        if (services_.errorBox) services_.errorBox("Missing ClientCfg GUMP art!", "Error");
+        return nullptr;
+    }
     const Opener* opener = nullptr;
     if (auto it = openers_.find(gumpId); it != openers_.end()) opener = &it->second;
     else if (asContainer && containerOpener_.create) opener = &containerOpener_;
@@ -121,9 +126,8 @@ CGump* CGumpManager::OpenGump(Serial owner, int gumpId, CGump* parent, bool asCo
         }
     }
     if (opener && opener->create) return opener->create(*this, owner, gumpId, parent);
-    if (!services_.gumps || gumpId < 0) return nullptr;
+    if (!hasArt(gumpId)) return nullptr;
     Size size = services_.gumps->gumpSize(uint32_t(gumpId));
-    if (size.width <= 0 || size.height <= 0) return nullptr;
     auto g = std::make_unique<CGump>();
     g->width = g->alternateWidth = size.width;
     g->height = g->alternateHeight = size.height;
@@ -131,6 +135,12 @@ CGump* CGumpManager::OpenGump(Serial owner, int gumpId, CGump* parent, bool asCo
     g->gumpArt = gumpId;
     g->owner = owner;
     return AddGump(std::move(g), parent);
+}
+
+bool CGumpManager::hasArt(int gumpId) const {
+    if (!services_.gumps || gumpId < 0) return false;
+    Size size = services_.gumps->gumpSize(uint32_t(gumpId));
+    return size.width > 0 && size.height > 0;
 }
 
 void CGumpManager::setOpener(int gumpId, Opener opener) { openers_[gumpId] = std::move(opener); }

@@ -25,6 +25,9 @@ namespace ks::ui {
 // The manager's single-window slots, each cleared when its window closes.
 enum class GumpSlot { Modal, SystemText, ClientConfig, Radar, Count };
 
+// The client configuration window's gump id (and first picture).
+constexpr int kClientConfigGump = 5000;
+
 class CGumpManager {
 public:
     CGumpManager(ScreenBuffer& screen, UiServices services);
@@ -47,14 +50,17 @@ public:
     CGump* find(GumpId id) const;
     // Closes a window: subclass Destroy, slots cleared (capture, hover,
     // focus, modal, system text, configuration, radar), children destroyed
-    // first to last, unlinked. Harmless on a window already closed.
+    // first to last, unlinked. The window is freed once no walk of the list
+    // runs (at once when called from outside one): keep its id, not the
+    // pointer. Closing an id already closed does nothing.
     void destroy(CGump* window);
     void destroy(GumpId id) { destroy(find(id)); }
 
     // Opens the window for a gump id (gump art, or a number a subsystem
     // registered an opener for). With an owner, an open window of that owner
     // the opener's match accepts is brought to front and returned instead.
-    // Otherwise: a registered opener creates it; with asContainer the
+    // The configuration window's id without both of its pictures shows the
+    // missing-art box and opens nothing. Otherwise: a registered opener creates it; with asContainer the
     // container opener; else a plain window showing the gump art at
     // (640 - its width, 0). Null when nothing opens.
     CGump* OpenGump(Serial owner, int gumpId, CGump* parent = nullptr, bool asContainer = false);
@@ -159,6 +165,7 @@ public:
 
 private:
     struct WalkGuard;
+    bool hasArt(int gumpId) const;
     void link(CGump* window, CGump* parent);
     void unlink(CGump* window);
     void destroyTree(CGump* window);
