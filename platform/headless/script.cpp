@@ -1,6 +1,8 @@
 #include "platform/script.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "platform/keys.h"
 #include "platform/window.h"
@@ -26,6 +28,8 @@ constexpr std::array kNamedKeys{
     NamedKey{"enter", key::Return, 28, 13},  NamedKey{"escape", key::Escape, 1, 27},
     NamedKey{"tab", key::Tab, 15, 9},        NamedKey{"backspace", key::Back, 14, 8},
     NamedKey{"delete", key::Delete, 83, 0},  NamedKey{"space", key::Space, 57, ' '},
+    NamedKey{"ctrl", key::Control, 29, 0},   NamedKey{"alt", key::Menu, 56, 0},
+    NamedKey{"shift", key::Shift, 42, 0},
 };
 
 // Scan codes of the letter and digit rows.
@@ -110,9 +114,134 @@ Event mouseEvent(Event::Type type, int x, int y, int button) {
     return e;
 }
 
+// A key name: the key and the modifiers its prefixes (ctrl+, alt+, shift+) add.
+struct Chord {
+    NamedKey key;
+    Modifiers prefixes;
+};
+
+std::optional<Chord> parseChord(std::string_view name) {
+    Chord c;
+    for (;;) {
+        if (name.starts_with("ctrl+")) c.prefixes.ctrl = true, name.remove_prefix(5);
+        else if (name.starts_with("alt+")) c.prefixes.alt = true, name.remove_prefix(4);
+        else if (name.starts_with("shift+")) c.prefixes.shift = true, name.remove_prefix(6);
+        else break;
+    }
+    std::optional<NamedKey> k = lookUpKey(name);
+    if (!k) return std::nullopt;
+    c.key = *k;
+    return c;
+}
+
+// The modifier keys, in the order prefixes press them (released in reverse).
+struct ModifierKey {
+    int key, scan;
+    bool Modifiers::*flag;
+};
+constexpr ModifierKey kModifierKeys[] = {
+    {key::Control, 29, &Modifiers::ctrl}, {key::Menu, 56, &Modifiers::alt}, {key::Shift, 42, &Modifiers::shift}};
+
+const ModifierKey* modifierKeyOf(int code) {
+    for (const ModifierKey& m : kModifierKeys)
+        if (m.key == code) return &m;
+    return nullptr;
+}
+
+// The keys a script holds down from line to line, and the events that press
+// and release keys as the SDL backend reports them: every event carries the
+// modifiers down after it, a key down is followed by its character (if it
+// types one with the modifiers down).
+class Keyboard {
+public:
+    Modifiers held() const { return mods_; }
+    bool isHeld(const NamedKey& k) const {
+        const ModifierKey* m = modifierKeyOf(k.key);
+        return m ? mods_.*(m->flag) : std::find(keys_.begin(), keys_.end(), k.key) != keys_.end();
+    }
+
+    // `key`: the prefixes not held yet go down, the key goes down and up, those prefixes up again.
+    void tap(const Chord& c, std::vector<Event>& out) {
+        std::vector<const ModifierKey*> pressed = pressPrefixes(c, out);
+        down(c.key, out);
+        up(c.key, out);
+        for (auto m = pressed.rbegin(); m != pressed.rend(); ++m) modifierUp(**m, out);
+    }
+    // `keydown`: the prefixes not held yet and the key go down and stay down.
+    void press(const Chord& c, std::vector<Event>& out) {
+        pressPrefixes(c, out);
+        down(c.key, out);
+    }
+    // `keyup`: the key goes up, then its prefixes that are held.
+    void release(const Chord& c, std::vector<Event>& out) {
+        up(c.key, out);
+        for (auto m = std::rbegin(kModifierKeys); m != std::rend(kModifierKeys); ++m)
+            if (c.prefixes.*(m->flag) && mods_.*(m->flag) && m->key != c.key.key) modifierUp(*m, out);
+    }
+
+private:
+    std::vector<const ModifierKey*> pressPrefixes(const Chord& c, std::vector<Event>& out) {
+        std::vector<const ModifierKey*> pressed;
+        for (const ModifierKey& m : kModifierKeys)
+            if (c.prefixes.*(m.flag) && !(mods_.*(m.flag))) {
+                mods_.*(m.flag) = true;
+                push(out, Event::Type::KeyDown, m.key, m.scan);
+                pressed.push_back(&m);
+            }
+        return pressed;
+    }
+    void modifierUp(const ModifierKey& m, std::vector<Event>& out) {
+        mods_.*(m.flag) = false;
+        push(out, Event::Type::KeyUp, m.key, m.scan);
+    }
+    void down(const NamedKey& k, std::vector<Event>& out) {
+        if (const ModifierKey* m = modifierKeyOf(k.key))
+            mods_.*(m->flag) = true;
+        else
+            keys_.push_back(k.key);
+        push(out, Event::Type::KeyDown, k.key, k.scan);
+        if (uint32_t ch = characterOf(k)) {
+            Event c;
+            c.type = Event::Type::Char;
+            c.ch = ch;
+            c.ctrl = mods_.ctrl, c.alt = mods_.alt, c.shift = mods_.shift;
+            out.push_back(c);
+        }
+    }
+    void up(const NamedKey& k, std::vector<Event>& out) {
+        if (const ModifierKey* m = modifierKeyOf(k.key))
+            mods_.*(m->flag) = false;
+        else
+            std::erase(keys_, k.key);
+        push(out, Event::Type::KeyUp, k.key, k.scan);
+    }
+    // The character: control characters always; text only without ctrl or alt.
+    uint32_t characterOf(const NamedKey& k) const {
+        uint32_t ch = k.ch;
+        bool letter = k.key >= 'A' && k.key <= 'Z';
+        if (mods_.ctrl && letter) return uint32_t(1 + (k.key - 'A'));
+        if (ch >= ' ' && (mods_.ctrl || mods_.alt)) return 0;
+        if (mods_.shift && letter) return uint32_t(k.key);
+        if (mods_.shift && k.key >= '0' && k.key <= '9') return uint32_t(kShiftedDigits[size_t(k.key - '0')]);
+        return ch;
+    }
+    void push(std::vector<Event>& out, Event::Type type, int code, int scan) const {
+        Event e;
+        e.type = type;
+        e.key = code;
+        e.scan = scan;
+        e.ctrl = mods_.ctrl, e.alt = mods_.alt, e.shift = mods_.shift;
+        out.push_back(e);
+    }
+
+    Modifiers mods_;
+    std::vector<int> keys_;  // other keys held down
+};
+
 struct LineParser {
     ScriptCommand& out;
     std::string& error;
+    Keyboard& keyboard;
 
     bool fail(std::string message) {
         error = std::move(message);
@@ -156,6 +285,29 @@ struct LineParser {
         }
         if (name == "press") ev.push_back(mouseEvent(Event::Type::MouseDown, x, y, b));
         if (name == "release") ev.push_back(mouseEvent(Event::Type::MouseUp, x, y, b));
+        withHeldModifiers();
+        return true;
+    }
+
+    // Input while keys are held down carries their modifiers, as a keyboard's would.
+    void withHeldModifiers() {
+        Modifiers m = keyboard.held();
+        for (Event& e : out.events) e.ctrl = m.ctrl, e.alt = m.alt, e.shift = m.shift;
+    }
+
+    // `key NAME`, `keydown NAME`, `keyup NAME`.
+    bool key(std::string_view name, const std::vector<std::string_view>& w) {
+        if (w.size() != 2) return fail("usage: " + std::string(name) + " NAME");
+        std::optional<Chord> chord = parseChord(w[1]);
+        if (!chord) return fail("unknown key \"" + std::string(w[1]) + "\"");
+        bool held = keyboard.isHeld(chord->key);
+        if (name == "keyup" && !held) return fail("keyup: \"" + std::string(w[1]) + "\" is not held down");
+        if (name != "keyup" && held)
+            return fail(std::string(name) + ": \"" + std::string(w[1]) + "\" is held down already");
+        out.kind = ScriptCommand::Kind::Input;
+        if (name == "key") keyboard.tap(*chord, out.events);
+        else if (name == "keydown") keyboard.press(*chord, out.events);
+        else keyboard.release(*chord, out.events);
         return true;
     }
 
@@ -180,6 +332,7 @@ struct LineParser {
                 e.ch = ch;
                 out.events.push_back(e);
             }
+            withHeldModifiers();
             return true;
         }
         if (size_t hash = line.find(" #"); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -193,14 +346,7 @@ struct LineParser {
             out.kind = ScriptCommand::Kind::Wait;
             return true;
         }
-        if (name == "key") {
-            if (w.size() != 2) return fail("usage: key NAME");
-            auto events = keyEvents(w[1]);
-            if (!events) return fail("unknown key \"" + std::string(w[1]) + "\"");
-            out.kind = ScriptCommand::Kind::Input;
-            out.events = std::move(*events);
-            return true;
-        }
+        if (name == "key" || name == "keydown" || name == "keyup") return key(name, w);
         if (name == "move" || name == "click" || name == "doubleclick" || name == "press" || name == "release")
             return mouse(name, w);
         if (name == "shot") {
@@ -223,57 +369,17 @@ struct LineParser {
 }  // namespace
 
 std::optional<std::vector<Event>> keyEvents(std::string_view name) {
-    bool ctrl = false, alt = false, shift = false;
-    for (;;) {
-        if (name.starts_with("ctrl+")) ctrl = true, name.remove_prefix(5);
-        else if (name.starts_with("alt+")) alt = true, name.remove_prefix(4);
-        else if (name.starts_with("shift+")) shift = true, name.remove_prefix(6);
-        else break;
-    }
-    std::optional<NamedKey> k = lookUpKey(name);
-    if (!k) return std::nullopt;
-
-    // The character: control characters always; text only without ctrl or alt.
-    uint32_t ch = k->ch;
-    bool letter = k->key >= 'A' && k->key <= 'Z';
-    if (ctrl && letter) ch = uint32_t(1 + (k->key - 'A'));
-    else if (ch >= ' ' && (ctrl || alt)) ch = 0;
-    else if (shift && letter) ch = uint32_t(k->key);
-    else if (shift && k->key >= '0' && k->key <= '9') ch = uint32_t(kShiftedDigits[size_t(k->key - '0')]);
-
-    struct Modifier {
-        bool on;
-        int key, scan;
-    };
-    const Modifier modifiers[] = {{ctrl, key::Control, 29}, {alt, key::Menu, 56}, {shift, key::Shift, 42}};
+    std::optional<Chord> chord = parseChord(name);
+    if (!chord) return std::nullopt;
     std::vector<Event> out;
-    bool down[3] = {false, false, false};
-    auto keyEvent = [&](Event::Type type, int code, int scan) {
-        Event e;
-        e.type = type;
-        e.key = code;
-        e.scan = scan;
-        e.ctrl = down[0], e.alt = down[1], e.shift = down[2];
-        out.push_back(e);
-    };
-    for (int i = 0; i < 3; ++i)
-        if (modifiers[i].on) down[i] = true, keyEvent(Event::Type::KeyDown, modifiers[i].key, modifiers[i].scan);
-    keyEvent(Event::Type::KeyDown, k->key, k->scan);
-    if (ch) {
-        Event c;
-        c.type = Event::Type::Char;
-        c.ch = ch;
-        c.ctrl = ctrl, c.alt = alt, c.shift = shift;
-        out.push_back(c);
-    }
-    keyEvent(Event::Type::KeyUp, k->key, k->scan);
-    for (int i = 2; i >= 0; --i)
-        if (modifiers[i].on) down[i] = false, keyEvent(Event::Type::KeyUp, modifiers[i].key, modifiers[i].scan);
+    Keyboard keyboard;
+    keyboard.tap(*chord, out);
     return out;
 }
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript result;
+    Keyboard keyboard;
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -286,7 +392,7 @@ ParsedScript parseScript(std::string_view text) {
         ScriptCommand command;
         command.line = lineNumber;
         std::string error;
-        if (!LineParser{command, error}.parse(line)) {
+        if (!LineParser{command, error, keyboard}.parse(line)) {
             result.commands.clear();
             result.error = "line " + std::to_string(lineNumber) + ": " + error;
             return result;

@@ -112,10 +112,18 @@ TEST_F(Rules, HostileOrForeignMessagesAreIgnored) {
         {msg::UseObject, 0x40},                          // cut short
         {msg::Speak, 0, 8, 0, 0, 0, 0, 'h', 'i'},        // no terminator
         {msg::Speak, 0, 5, 0, 0},                        // nothing but the header
+        {msg::LookAtObject, 0x40, 0},                    // cut short
+        {msg::PickUpItem, 0x40, 0, 0, 1, 0},             // cut short
+        {msg::DropItem, 0x40, 0, 0, 1, 0, 1, 0, 1, 0},   // no target
+        {msg::EquipRequest, 0x40, 0, 0, 1, 5},           // no mobile
+        {msg::QueryRequest, 0xED, 0xED, 0xED, 0xED, 4},  // no serial
+        {msg::TargetResponse, 0, 0, 0, 0, 1},            // cut short
         {},
     };
     for (const auto& m : bad) world->handle(1, m);
     EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(world->requests().empty());
+    EXPECT_TRUE(world->targetAnswers().empty());
     // Only players in the world are answered.
     EXPECT_FALSE(world->handle(2, bytes(buildWalkRequest(South, 0))));
     EXPECT_FALSE(world->handle(1, bytes(buildKeepAlive())));
@@ -252,7 +260,7 @@ TEST_F(Rules, WhatComesBackIntoSightIsSentAgain) {
     world->teleport(L::kStartX + 40, L::kStartY, 0);
     EXPECT_EQ(objectUpdates(), 0u);  // nothing out there
     world->teleport(L::kStartX, L::kStartY, 0);
-    EXPECT_EQ(objectUpdates(), 8u + 9u);  // the eight ground items and the nine mobiles
+    EXPECT_EQ(objectUpdates(), 11u + 9u);  // the eleven ground items and the nine mobiles
     sent.clear();
     world->teleport(L::kStartX + 1, L::kStartY, 0);
     EXPECT_EQ(objectUpdates(), 0u);  // all still in sight

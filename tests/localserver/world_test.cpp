@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -43,7 +44,9 @@ public:
     }
     void statusChanged(const world::StatusRecord& r) override { status.push_back(r); }
     void loginComplete() override { ++completed; }
+    void systemText(const std::string& text, Hue, uint16_t) override { texts.push_back(text); }
     std::vector<Gump> gumps;
+    std::vector<std::string> texts;
     std::vector<world::StatusRecord> status;
     int completed = 0;
 };
@@ -170,6 +173,18 @@ protected:
             if (move) return true;
         }
         return false;
+    }
+
+    // Sends the pick-up the client's world model queued (its sink only records).
+    void sendQueuedPickUp() {
+        ASSERT_FALSE(sink.sent.empty());
+        const std::vector<uint8_t>& m = sink.sent.back();
+        ASSERT_EQ(m.size(), 7u);
+        ASSERT_EQ(m[0], msg::PickUpItem);
+        ByteReader r(m.data() + 1, 6);
+        Serial serial = r.u32be();
+        uint16_t amount = r.u16be();
+        ASSERT_TRUE(session->send(buildPickUpItem(serial, amount)));
     }
 
     world::CItem* groundItem(Graphic g) {
@@ -393,6 +408,62 @@ TEST_F(WorldPlay, SpeechIsEchoedToTheSpeaker) {
     EXPECT_EQ(speech[0].mode, 0);
     EXPECT_EQ(speech[0].name, "Tam");
     EXPECT_EQ(speech[0].text, "hello there");
+}
+
+TEST_F(WorldPlay, ALookBringsALabelAndCoinsGoFromTheGroundIntoTheBackpack) {
+    play(false);
+    world::CItem* coins = nullptr;
+    for (world::CWorldObject* o = world.worldList().head(); o; o = world.worldList().next(o))
+        if (o->isItem() && o->graphic == T::kGold && o->amount == 12) coins = static_cast<world::CItem*>(o);
+    ASSERT_NE(coins, nullptr);
+    Serial serial = coins->serial;
+
+    // A look: the name comes back as a label over the coins.
+    ASSERT_TRUE(session->send(buildLookAtObject(serial)));
+    ASSERT_TRUE(runUntil([&] { return !speech.empty(); }));
+    EXPECT_EQ(speech[0].serial, serial);
+    EXPECT_EQ(speech[0].mode, 6);
+    EXPECT_EQ(speech[0].text, "12 gold coins");
+
+    // Picked up (the client lets go of them), then dropped onto the player: into the backpack.
+    world.pickUp(*coins, 12);
+    ASSERT_TRUE(world.held.holding);
+    sendQueuedPickUp();
+    ASSERT_TRUE(runUntil([&] { return server->players()[0].held == serial; }));
+    ASSERT_TRUE(session->send(buildDropItem(serial, 0xFFFF, 0xFFFF, 0, world.player().serial)));
+    ASSERT_TRUE(runUntil([&] { return !world.held.holding; }));
+    world::CItem* inPack = world.find(serial);
+    ASSERT_NE(inPack, nullptr);
+    EXPECT_EQ(inPack->parent, world.player().layers[T::kLayerBackpack]);
+    EXPECT_EQ(inPack->amount, 12);
+    EXPECT_EQ(server->requests().back().outcome, server::Outcome::IntoContainer);
+    EXPECT_EQ(std::count(host.texts.begin(), host.texts.end(), "Get object failed."), 0);
+}
+
+TEST_F(WorldPlay, APickUpTheServerRefusesPutsTheItemBack) {
+    play(false);
+    world::CItem* apple = nullptr;
+    for (world::CWorldObject* o = world.worldList().head(); o; o = world.worldList().next(o))
+        if (o->isItem() && o->graphic == T::kApple && o->amount == 1) apple = static_cast<world::CItem*>(o);
+    ASSERT_NE(apple, nullptr);
+    Serial serial = apple->serial;
+    uint16_t x = apple->x, y = apple->y;
+    // Three cells away: within the client's reach, beyond the server's.
+    server->teleport(uint16_t(x - 3), y, 0);
+    ASSERT_TRUE(runUntil([&] { return world.player().x == x - 3; }));
+    world.pickUp(*apple, 0);
+    ASSERT_TRUE(world.held.holding);
+    sendQueuedPickUp();
+    ASSERT_EQ(world.find(serial), nullptr);
+    ASSERT_TRUE(runUntil([&] { return !world.held.holding; }));
+    world::CItem* back = world.find(serial);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->x, x);
+    EXPECT_EQ(back->y, y);
+    EXPECT_EQ(back->parent, nullptr);
+    ASSERT_FALSE(host.texts.empty());
+    EXPECT_EQ(host.texts.back(), "Get object failed.");
+    EXPECT_EQ(server->requests().back().reason, server::Refusal::TooFar);
 }
 
 TEST_F(WorldPlay, WanderingMobilesMoveInTheClientsStore) {

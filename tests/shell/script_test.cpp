@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/describe_events.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -15,34 +16,7 @@
 namespace ks::test {
 namespace {
 
-using T = plat::Event::Type;
-
-// Events written short: "D26/72" key down (key hex / scan), "U26/72" key up,
-// "C13" a character, modifiers as "+c" "+a" "+s", "M10,20" move, "P10,20r"
-// press, "R10,20l" release, "X" close.
-std::string describe(const std::vector<plat::Event>& events) {
-    std::string out;
-    char buf[48];
-    for (const plat::Event& e : events) {
-        if (!out.empty()) out += ' ';
-        const char* button = e.button ? "r" : "l";
-        switch (e.type) {
-        case T::KeyDown: std::snprintf(buf, sizeof buf, "D%X/%d", e.key, e.scan); break;
-        case T::KeyUp: std::snprintf(buf, sizeof buf, "U%X/%d", e.key, e.scan); break;
-        case T::Char: std::snprintf(buf, sizeof buf, "C%u", e.ch); break;
-        case T::MouseMove: std::snprintf(buf, sizeof buf, "M%d,%d", e.x, e.y); break;
-        case T::MouseDown: std::snprintf(buf, sizeof buf, "P%d,%d%s", e.x, e.y, button); break;
-        case T::MouseUp: std::snprintf(buf, sizeof buf, "R%d,%d%s", e.x, e.y, button); break;
-        case T::Close: std::snprintf(buf, sizeof buf, "X"); break;
-        default: std::snprintf(buf, sizeof buf, "?"); break;
-        }
-        out += buf;
-        if (e.ctrl) out += "+c";
-        if (e.alt) out += "+a";
-        if (e.shift) out += "+s";
-    }
-    return out;
-}
+using plat::test::describe;
 
 TEST(ScriptParse, GoodLines) {
     using K = plat::ScriptCommand::Kind;

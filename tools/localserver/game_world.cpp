@@ -7,6 +7,7 @@
 #include "net/message_ids.h"
 #include "net/message_table.h"
 #include "net/message_writer.h"
+#include "world_messages.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
@@ -17,7 +18,6 @@ namespace T = wb::tiles;
 
 namespace {
 
-constexpr int kVisible = world::kVisibleRange;
 constexpr int kWanderRadius = 4;
 constexpr size_t kMaxSpeech = 512;
 constexpr uint8_t kRunBit = 0x80;
@@ -34,8 +34,6 @@ uint16_t containerGump(Graphic g) {
     default: return 0;
     }
 }
-
-std::vector<uint8_t> bytesOf(const CMessage& m) { return {m.bytes().begin(), m.bytes().end()}; }
 
 // Message 0x77: a mobile moved or changed.
 std::vector<uint8_t> mobileMovedBytes(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int z, uint8_t facing,
@@ -63,10 +61,6 @@ uint8_t lightImageOf(Graphic g) {
     default: return 0;
     }
 }
-
-constexpr uint8_t kHiddenFlag = 0x80, kWarFlag = 0x40;
-
-int distance(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
 
 }  // namespace
 
@@ -105,9 +99,12 @@ GameWorld::Item& GameWorld::addItem(Graphic g, uint16_t amount, uint16_t x, uint
     return items_[it.serial] = it;
 }
 
-GameWorld::Mobile& GameWorld::addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y, uint8_t flags) {
+GameWorld::Mobile& GameWorld::addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y, const char* name,
+                                        uint8_t flags) {
     Mobile m;
     m.flags = flags;
+    m.name = name;
+    m.hits = isHumanBody(body) ? 50 : 20;
     m.serial = nextMobileSerial_++;
     m.body = body;
     m.hue = hue;
@@ -157,23 +154,23 @@ void GameWorld::populate() {
     // People and animals about the square. (References into mobiles_ do
     // not outlive the next addMobile.)
     const uint16_t qx = L::kSquareX0, qy = L::kSquareY0;
-    man_ = addMobile(T::kBodyMale, kSkinMid, uint16_t(qx + 3), uint16_t(qy + 9)).serial;
+    man_ = addMobile(T::kBodyMale, kSkinMid, uint16_t(qx + 3), uint16_t(qy + 9), "Aldous").serial;
     wear(man_, T::kShirt, T::kLayerShirt, 0x0158);
     wear(man_, T::kPants, T::kLayerPants, 0x01BB);
     wear(man_, T::kShoes, T::kLayerShoes);
     wear(man_, T::kShortHair, T::kLayerHair, 0x044E);
     wear(man_, T::kBeard, T::kLayerBeard, 0x044E);
     wear(man_, T::kBroadsword, T::kLayerOneHanded);
-    Serial woman = addMobile(T::kBodyFemale, kSkinLight, uint16_t(qx + 7), uint16_t(qy + 1)).serial;
+    Serial woman = addMobile(T::kBodyFemale, kSkinLight, uint16_t(qx + 7), uint16_t(qy + 1), "Mira").serial;
     wear(woman, T::kShirt, T::kLayerShirt, 0x0026);
     wear(woman, T::kSkirt, T::kLayerSkirt, 0x0059);
     wear(woman, T::kShoes, T::kLayerShoes);
     wear(woman, T::kLongHair, T::kLayerHair, 0x0455);
     wear(woman, T::kTorch, T::kLayerTwoHanded);
-    addMobile(T::kBodyDog, 0, uint16_t(qx + 10), uint16_t(qy + 8));
-    addMobile(T::kBodyCat, 0, uint16_t(qx + 2), uint16_t(qy + 11));
+    addMobile(T::kBodyDog, 0, uint16_t(qx + 10), uint16_t(qy + 8), "a dog");
+    addMobile(T::kBodyCat, 0, uint16_t(qx + 2), uint16_t(qy + 11), "a cat");
     // A rider on a horse, a horse on its own and a bird.
-    Serial rider = addMobile(T::kBodyMale, kSkinDark, uint16_t(qx + 4), uint16_t(qy + 4)).serial;
+    Serial rider = addMobile(T::kBodyMale, kSkinDark, uint16_t(qx + 4), uint16_t(qy + 4), "Bram").serial;
     wear(rider, T::kTunic, T::kLayerChest, 0x0300);
     wear(rider, T::kPants, T::kLayerPants, 0x0390);
     wear(rider, T::kShoes, T::kLayerShoes);
@@ -181,13 +178,13 @@ void GameWorld::populate() {
     wear(rider, T::kHelmet, T::kLayerHat);
     wear(rider, T::kShortHair, T::kLayerHair, 0x0450);
     wear(rider, T::kHorseMount, T::kLayerMount);
-    addMobile(T::kBodyHorse, 0, uint16_t(qx + 11), uint16_t(qy + 10));
-    addMobile(T::kBodyBird, 0, uint16_t(qx + 1), uint16_t(qy + 6));
+    addMobile(T::kBodyHorse, 0, uint16_t(qx + 11), uint16_t(qy + 10), "a horse");
+    addMobile(T::kBodyBird, 0, uint16_t(qx + 1), uint16_t(qy + 6), "a bird");
     // Someone hidden (the client knows of it but draws nothing).
-    Serial thief = addMobile(T::kBodyFemale, kSkinMid, uint16_t(qx + 1), uint16_t(qy + 4), kHiddenFlag).serial;
+    Serial thief = addMobile(T::kBodyFemale, kSkinMid, uint16_t(qx + 1), uint16_t(qy + 4), "Nell", kHiddenFlag).serial;
     wear(thief, T::kRobe, T::kLayerRobe, 0x0455);
     // The warrior of the show: it dies, leaves a corpse, walks as a ghost and rises.
-    warrior_ = addMobile(T::kBodyMale, kSkinLight, uint16_t(qx + 5), uint16_t(qy + 8)).serial;
+    warrior_ = addMobile(T::kBodyMale, kSkinLight, uint16_t(qx + 5), uint16_t(qy + 8), "Garrick").serial;
     wear(warrior_, T::kShirt, T::kLayerShirt, 0x0035);
     wear(warrior_, T::kPants, T::kLayerPants, 0x0300);
     wear(warrior_, T::kShoes, T::kLayerShoes);
@@ -214,6 +211,13 @@ void GameWorld::populate() {
     // More lights on the ground: a torch and a candle.
     addItem(T::kTorch, 1, uint16_t(sx + 4), sy, z(sx + 4, sy), 0);
     addItem(T::kCandle, 1, uint16_t(sx + 4), uint16_t(sy + 2), z(sx + 4, sy + 2), 0);
+
+    // Within reach of the start: a few coins and an apple to pick up, and a
+    // pile of coins to drop them onto.
+    const uint16_t px = L::kStartX, py = L::kStartY;
+    addItem(T::kGold, 12, uint16_t(px + 2), py, z(px + 2, py), 0);
+    addItem(T::kApple, 1, uint16_t(px + 1), uint16_t(py + 1), z(px + 1, py + 1), 0);
+    addItem(T::kGold, 30, uint16_t(px + 1), uint16_t(py - 2), z(px + 1, py - 2), 0);
 }
 
 // ---- entering and leaving ------------------------------------------------------
@@ -287,12 +291,13 @@ void GameWorld::leave(int session) {
     Player gone = found->second;
     players_.erase(found);
     if (gone.mirror) mirror_->destroy(gone.mirror);
-    std::vector<uint8_t> remove = {msg::DeleteObject, uint8_t(gone.serial >> 24), uint8_t(gone.serial >> 16),
-                                   uint8_t(gone.serial >> 8), uint8_t(gone.serial)};
+    std::vector<uint8_t> remove = deleteBytes(gone.serial);
     for (const auto& [s, q] : players_)
         if (nearPlayer(q, gone.x, gone.y)) send_(s, remove);
-    // What the player wore or carried goes with it.
+    // What the player wore or carried goes with it; what it had picked up
+    // from the world goes back where it was.
     std::erase_if(items_, [&](const auto& e) { return e.second.owner == session; });
+    if (gone.held && gone.held->owner != session) putBack(*gone.held);
 }
 
 // ---- what players are told -------------------------------------------------------
@@ -321,16 +326,7 @@ void GameWorld::sendGround(int session, const Item& it) {
     Serial worn[26] = {};
     for (const auto& [s, inside] : items_) {
         if (inside.parent != it.serial) continue;
-        CMessage add(msg::AddToContainer);
-        add.putLong(inside.serial);
-        add.putWord(inside.graphic);
-        add.putByte(0);
-        add.putWord(inside.amount);
-        add.putWord(inside.x);
-        add.putWord(inside.y);
-        add.putLong(it.serial);
-        add.putWord(inside.hue);
-        send_(session, bytesOf(add));
+        sendAdd(session, inside);
         if (inside.layer < 26) worn[inside.layer] = inside.serial;
     }
     CMessage equipment(msg::CorpseEquipment);
@@ -397,7 +393,7 @@ void GameWorld::playerMoved(const Player& p, uint16_t oldX, uint16_t oldY) {
 }
 
 void GameWorld::sendStatus(Player& p) {
-    constexpr uint16_t kHits = 60, kMana = 40, kStamina = 50;
+    constexpr uint16_t kHits = kPlayerHits, kMana = 40, kStamina = 50;
     CMessage v(msg::MobileVitals);
     v.putLong(p.serial);
     for (uint16_t value : {kHits, kMana, kStamina}) {
@@ -491,9 +487,46 @@ bool GameWorld::handle(int session, const std::vector<uint8_t>& message) {
         return true;
     case msg::UseObject: {
         Serial s = r.u32be();
-        if (r.ok()) handleUse(p, s);
+        if (r.ok()) requests_.push_back({session, Request::Use, s, 0, 0, 0, 0, 0, 0, handleUse(p, s)});
         return true;
     }
+    case msg::LookAtObject: {
+        Serial s = r.u32be();
+        if (r.ok()) requests_.push_back({session, Request::Look, s, 0, 0, 0, 0, 0, 0, handleLook(p, s)});
+        return true;
+    }
+    case msg::PickUpItem: {
+        Serial s = r.u32be();
+        uint16_t amount = r.u16be();
+        if (r.ok()) requests_.push_back(handlePickUp(p, s, amount));
+        return true;
+    }
+    case msg::DropItem: {
+        Serial s = r.u32be();
+        uint16_t x = r.u16be(), y = r.u16be();
+        int8_t z = r.i8();
+        Serial target = r.u32be();
+        if (r.ok()) requests_.push_back(handleDrop(p, s, x, y, z, target));
+        return true;
+    }
+    case msg::EquipRequest: {
+        Serial s = r.u32be();
+        uint8_t layer = r.u8();
+        Serial mobile = r.u32be();
+        if (r.ok()) requests_.push_back(handleEquip(p, s, layer, mobile));
+        return true;
+    }
+    case msg::QueryRequest: {
+        uint32_t marker = r.u32be();
+        uint8_t kind = r.u8();
+        Serial s = r.u32be();
+        if (!r.ok() || marker != kQueryMarker || kind != kStatusQuery) return true;
+        requests_.push_back({session, Request::Status, s, 0, 0, 0, 0, 0, 0, handleStatus(p, s)});
+        return true;
+    }
+    case msg::TargetResponse:
+        handleTargetAnswer(p, r);
+        return true;
     case msg::Speak: {
         uint8_t mode = r.u8();
         Hue hue = r.u16be();
@@ -561,34 +594,6 @@ void GameWorld::handleStep(Player& p, uint8_t direction, uint8_t sequence) {
     if (p.expectedSequence == 0) p.expectedSequence = 1;
 }
 
-const GameWorld::Item* GameWorld::outermost(const Item& item) const {
-    const Item* at = &item;
-    for (size_t guard = 0; at->parent != 0 && guard < 16; ++guard) {
-        auto it = items_.find(at->parent);
-        if (it == items_.end()) return at;  // held by a mobile or a player
-        at = &it->second;
-    }
-    return at;
-}
-
-void GameWorld::handleUse(Player& p, Serial serial) {
-    auto found = items_.find(serial);
-    if (found == items_.end() || found->second.gump == 0) return;
-    const Item& container = found->second;
-    // Only what the player could see: its own things, or things within sight.
-    const Item* top = outermost(container);
-    bool reachable = false;
-    if (top->parent == p.serial) {
-        reachable = true;
-    } else if (top->parent == 0) {
-        reachable = nearPlayer(p, top->x, top->y);
-    } else {
-        for (const Mobile& m : mobiles_)
-            if (m.serial == top->parent) reachable = nearPlayer(p, m.x, m.y);
-    }
-    if (reachable) sendContents(p, container);
-}
-
 void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text) {
     CMessage m(msg::SpeechMessage);
     m.putLong(p.serial);
@@ -601,6 +606,12 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
     std::vector<uint8_t> bytes = bytesOf(m);
     for (const auto& [s, q] : players_)
         if (nearPlayer(q, p.x, p.y)) send_(s, bytes);
+
+    // The trigger words of a target request.
+    if (text == "target")
+        sendTargetRequest(p, 0, nextCursorId_++);
+    else if (text == "target ground")
+        sendTargetRequest(p, 1, nextCursorId_++);
 }
 
 void GameWorld::handleWarMode(Player& p, uint8_t war, const uint8_t style[3]) {
@@ -627,9 +638,9 @@ void GameWorld::tick(uint64_t nowMs) {
     if (due(lastShow_, showMs_)) showNow();
 }
 
-void GameWorld::sendNear(int x, int y, const std::vector<uint8_t>& bytes) {
+void GameWorld::sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except) {
     for (const auto& [s, p] : players_)
-        if (nearPlayer(p, x, y)) send_(s, bytes);
+        if (s != except && nearPlayer(p, x, y)) send_(s, bytes);
 }
 
 void GameWorld::animate(const Mobile& m, uint16_t action, uint16_t frames) {
@@ -692,8 +703,7 @@ void GameWorld::raiseWarrior() {
     if (corpse.mirror) mirror_->destroy(corpse.mirror);
     items_.erase(found);
     corpse_ = 0;
-    sendNear(corpse.x, corpse.y, {msg::DeleteObject, uint8_t(corpse.serial >> 24), uint8_t(corpse.serial >> 16),
-                                  uint8_t(corpse.serial >> 8), uint8_t(corpse.serial)});
+    sendNear(corpse.x, corpse.y, deleteBytes(corpse.serial));
     for (auto& [s, it] : items_)
         if (it.parent == corpse.serial) it.parent = warrior_;
     w->body = T::kBodyMale;
@@ -746,7 +756,7 @@ std::optional<PlayerView> GameWorld::player(int session) const {
     auto it = players_.find(session);
     if (it == players_.end()) return std::nullopt;
     const Player& p = it->second;
-    return PlayerView{p.serial, p.x, p.y, p.z, p.facing, p.expectedSequence};
+    return PlayerView{p.serial, p.x, p.y, p.z, p.facing, p.expectedSequence, p.held ? p.held->serial : 0};
 }
 
 std::vector<MobileView> GameWorld::mobiles() const {

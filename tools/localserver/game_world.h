@@ -1,8 +1,8 @@
 #pragma once
 // The game server's world: a few items and containers around the town square,
 // wandering mobiles, and the players in it. It answers the world requests of
-// a player (steps, resynchronisation, use, speech) and tells every player what
-// it sees. Steps are checked by the client's own walking rules over the
+// a player (steps, resynchronisation, look, use, pick-up, drop, equip, status,
+// speech, war mode, target answers) and tells every player what it sees. Steps are checked by the client's own walking rules over the
 // server's terrain (the installation's map, or flat ground), with the
 // server's ground items and mobiles standing where they are.
 //
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/types.h"
 #include "move/walkability.h"
 #include "world/world.h"
@@ -32,6 +33,68 @@ struct PlayerView {
     int8_t z = 0;
     uint8_t facing = 0;
     uint8_t expectedSequence = 0;
+    Serial held = 0;  // the item in the player's hand, 0 when none
+};
+
+// An item as the server keeps it.
+struct ItemView {
+    Serial serial = 0;
+    Graphic graphic = 0;
+    uint16_t amount = 0;
+    uint16_t x = 0, y = 0;  // in the world, or within the container's window
+    int8_t z = 0;
+    Hue hue = 0;
+    Serial parent = 0;  // 0: on the ground
+    uint8_t layer = 0;  // worn on the parent mobile when non-zero
+};
+
+// The reason byte of a refused pick-up, drop or equip (0x27). The client
+// adds "(steal unsuccessful)" for BelongsToAnother.
+enum class Refusal : uint8_t {
+    CannotLift = 0,        // a mobile, too heavy, a corpse, hair, the backpack, unknown
+    BelongsToAnother = 1,  // worn or carried by someone else
+    TooFar = 2,            // beyond reach
+    AlreadyHeld = 3,       // in someone else's hand
+    HandsFull = 4,         // the player already holds something
+    CannotPlace = 5,       // a drop or equip the target does not take
+};
+
+// A player's request about an object, and what the world made of it.
+enum class Request : uint8_t { Look, Use, PickUp, Drop, Equip, Status };
+enum class Outcome : uint8_t {
+    Answered,       // look (label), use (window), status (0x11)
+    Held,           // pick-up: in the player's hand
+    OnGround,       // drop: placed on the ground
+    IntoContainer,  // drop: into a container or the backpack
+    Merged,         // drop: onto a pile of the same kind
+    Worn,           // equip
+    Refused,        // 0x27 with the reason
+    Ignored,        // unknown, out of sight, or nothing to answer
+};
+struct RequestRecord {
+    int session = 0;
+    Request request = Request::Look;
+    Serial serial = 0;      // the object asked about
+    uint16_t amount = 0;    // pick-up: as asked
+    uint16_t x = 0, y = 0;  // drop: as sent
+    int8_t z = 0;
+    Serial target = 0;      // drop: the target; equip: the mobile
+    uint8_t layer = 0;      // equip
+    Outcome outcome = Outcome::Ignored;
+    Refusal reason = Refusal::CannotLift;  // with Outcome::Refused
+};
+
+// A client's answer to a target request (0x6C), as it came.
+struct TargetAnswer {
+    int session = 0;
+    uint8_t kind = 0;
+    uint32_t cursorId = 0;
+    Serial serial = 0;
+    uint16_t x = 0, y = 0;
+    int16_t z = 0;
+    Graphic graphic = 0;
+    bool asked = false;      // the cursor id is the one the server asked with
+    bool cancelled = false;  // names neither an object nor a place
 };
 
 // One worn item of a mobile as message 0x78 carries it (hue 0: none sent).
@@ -89,6 +152,10 @@ public:
     ShowStep showNow();
     // The global light level sent at entry (0 is full daylight).
     void setGlobalLight(uint8_t level) { globalLight_ = level; }
+    // Asks every player's client for a target (0x6C; kind 1: a location);
+    // returns the cursor id asked with. Saying "target" (or "target ground"
+    // for a location) asks the speaker's client the same way.
+    uint32_t requestTarget(uint8_t kind);
 
     // ---- scripting for tests ----
     // Refuse the n-th step request from now on (1 = the next one).
@@ -101,6 +168,11 @@ public:
     void teleport(uint16_t x, uint16_t y, int8_t z);
     std::optional<PlayerView> player(int session) const;
     std::vector<MobileView> mobiles() const;
+    // Every item in the world (not those in a player's hand), by serial.
+    std::vector<ItemView> items() const;
+    // The players' requests about objects, in arrival order, and their target answers.
+    const std::vector<RequestRecord>& requests() const { return requests_; }
+    const std::vector<TargetAnswer>& targetAnswers() const { return targetAnswers_; }
     // The warrior of the show, and its corpse while it lies there (0 otherwise).
     Serial warrior() const { return warrior_; }
     Serial warriorCorpse() const { return corpse_; }
@@ -133,6 +205,8 @@ private:
         uint8_t facing = 0;
         uint8_t flags = 0;
         uint16_t homeX = 0, homeY = 0;
+        std::string name;
+        uint16_t hits = 0;
         world::CItem* mirror = nullptr;
     };
     struct Player {
@@ -148,23 +222,40 @@ private:
         uint8_t expectedSequence = 0;
         bool war = false;
         uint8_t fightingStyle[3] = {0, 0, 0};
+        // The item in hand, as it was where it was taken from (so a refusal
+        // puts it back as it was).
+        std::optional<Item> held;
+        uint32_t targetCursor = 0;  // the cursor id of the target asked for, 0: none
         world::CItem* mirror = nullptr;
+    };
+    // Where an item is: its outermost holder's cell, and the mobile or
+    // player wearing or carrying it (0 when it lies on the ground).
+    struct Whereabouts {
+        int x = 0, y = 0;
+        Serial wearer = 0;
     };
 
     static uint32_t cellKey(uint16_t x, uint16_t y) { return uint32_t(x) << 16 | y; }
     void populate();
     Item& addItem(Graphic g, uint16_t amount, uint16_t x, uint16_t y, int8_t z, Serial parent, Hue hue = 0);
-    Mobile& addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y, uint8_t flags = 0);
+    Mobile& addMobile(Graphic body, Hue hue, uint16_t x, uint16_t y, const char* name, uint8_t flags = 0);
     Mobile* findMobile(Serial serial);
     void wear(Serial mobile, Graphic g, uint8_t layer, Hue hue = 0, int owner = -1);
     int groundZ(int x, int y) const;
 
     void handleStep(Player& p, uint8_t direction, uint8_t sequence);
-    void handleUse(Player& p, Serial serial);
+    Outcome handleUse(Player& p, Serial serial);
+    Outcome handleLook(Player& p, Serial serial);
+    RequestRecord handlePickUp(Player& p, Serial serial, uint16_t amount);
+    RequestRecord handleDrop(Player& p, Serial serial, uint16_t x, uint16_t y, int8_t z, Serial target);
+    RequestRecord handleEquip(Player& p, Serial serial, uint8_t layer, Serial mobile);
+    Outcome handleStatus(Player& p, Serial serial);
+    void handleTargetAnswer(Player& p, ByteReader& r);
     void handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text);
     void handleWarMode(Player& p, uint8_t war, const uint8_t style[3]);
-    // Sends bytes to every player who sees the cell.
-    void sendNear(int x, int y, const std::vector<uint8_t>& bytes);
+    void sendTargetRequest(Player& p, uint8_t kind, uint32_t cursorId);
+    // Sends bytes to every player who sees the cell, but `except`.
+    void sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except = -1);
     void animate(const Mobile& m, uint16_t action, uint16_t frames);
     void killWarrior();
     void raiseWarrior();
@@ -186,6 +277,28 @@ private:
     }
     bool nearPlayer(const Player& p, int x, int y) const;
     const Item* outermost(const Item& item) const;
+    std::optional<Whereabouts> whereIs(const Item& item) const;
+    // The item's name as a label shows it ("a wooden box", "250 gold coins").
+    std::string nameOf(const Item& item) const;
+    world::StaticTileInfo tileOf(Graphic g) const { return world::staticTileOf(*terrain_.tiles, g); }
+    // Tells the player's client to open a paperdoll (0x88).
+    void sendPaperdoll(int session, Serial serial, const std::string& title, bool war);
+    // The player (or another player) with this serial, if any.
+    const Player* playerBySerial(Serial serial) const;
+    Item* backpackOf(const Player& p);
+    // Puts an item into the world store where its fields say, and tells
+    // the players who see it (all of them but `except`).
+    void putBack(Item item, int except = -1);
+    // Tells the players who see the item where it now is.
+    void announce(const Item& item, int except = -1);
+    // Refuses what the player holds: it goes back where it was, the client is told (0x27).
+    RequestRecord refuseHeld(Player& p, RequestRecord record, Refusal reason);
+    // The item in hand goes where its fields say; the drop is accepted (0x29).
+    RequestRecord placeHeld(Player& p, RequestRecord record, Item item, Outcome outcome);
+    // The owner of everything in and under an item follows it.
+    void setOwner(Serial serial, int owner);
+    void sendAdd(int session, const Item& item);
+    void sendEquip(int session, const Item& item);
 
     WorldTerrain terrain_;
     SendFn send_;
@@ -212,6 +325,9 @@ private:
     size_t stepRequests_ = 0;
     std::set<size_t> refuseAt_;
     std::set<uint32_t> refusedCells_;
+    uint32_t nextCursorId_ = 1;
+    std::vector<RequestRecord> requests_;
+    std::vector<TargetAnswer> targetAnswers_;
 };
 
 }  // namespace ks::server

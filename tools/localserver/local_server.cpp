@@ -237,8 +237,8 @@ void LocalServer::handle(Session& s, const std::vector<uint8_t>& m) {
         if (s.game) handleChangePassword(s, r);
         break;
     default:
-        // Steps, resynchronisation, use and speech of a player in the world;
-        // the keep-alive and everything else: recorded only.
+        // A player's requests in the world (steps, speech, the mouse's
+        // actions on objects); the keep-alive and everything else: recorded only.
         if (s.game && s.playingSlot >= 0) world_->handle(s.id, m);
         break;
     }
@@ -552,6 +552,26 @@ Serial LocalServer::showCorpse() {
 bool LocalServer::terrainFromData() {
     std::lock_guard lock(mutex_);
     return world_ && world_->terrainFromData();
+}
+
+std::vector<ItemView> LocalServer::items() {
+    std::lock_guard lock(mutex_);
+    return world_->items();
+}
+
+std::vector<RequestRecord> LocalServer::requests() {
+    std::lock_guard lock(mutex_);
+    return world_->requests();
+}
+
+uint32_t LocalServer::requestTarget(uint8_t kind) {
+    std::lock_guard lock(mutex_);
+    return world_->requestTarget(kind);
+}
+
+std::vector<TargetAnswer> LocalServer::targetAnswers() {
+    std::lock_guard lock(mutex_);
+    return world_->targetAnswers();
 }
 
 }  // namespace ks::server

@@ -2,7 +2,7 @@
 // A login server and a game server on loopback, speaking the server side of
 // the protocol: accounts, the relay, the character list, play, create, delete,
 // change password and world entry; in the world (GameWorld) steps,
-// resynchronisation, use and speech. Everything else a client sends is cut by
+// resynchronisation, speech, war mode and the mouse actions on objects. Everything else a client sends is cut by
 // the length table, recorded and ignored.
 //
 // It runs on its own thread (start/stop) or is pumped by a test (pump). The
@@ -117,6 +117,15 @@ public:
     Serial showWarrior();
     Serial showCorpse();
     bool terrainFromData();
+    // Every item in the world but those in a player's hand.
+    std::vector<ItemView> items();
+    // The players' looks, uses, pick-ups, drops, equips and status pulls,
+    // with what came of each, in arrival order.
+    std::vector<RequestRecord> requests();
+    // Asks every player's client for a target (kind 1: a location); returns
+    // the cursor id. The answers, as they came:
+    uint32_t requestTarget(uint8_t kind);
+    std::vector<TargetAnswer> targetAnswers();
 
 private:
     struct Session {

@@ -1,6 +1,28 @@
 #include "world_sources.h"
 
+#include "worldbuilder/catalog.h"
+
 namespace ks::server {
+
+world::StaticTileInfo FlatTiles::staticTile(uint16_t graphic) const {
+    world::StaticTileInfo t;
+    const wb::StaticDef* d = wb::findStatic(graphic);
+    if (!d) return t;
+    t.flags = d->flags;
+    t.weight = d->weight;
+    t.quality = d->quality;
+    t.quantity = d->quantity;
+    t.animation = d->anim;
+    t.hue = d->hue;
+    t.light = d->light;
+    t.height = d->height;
+    return t;
+}
+
+std::string FlatTiles::staticName(uint16_t graphic) const {
+    const wb::StaticDef* d = wb::findStatic(graphic);
+    return d ? d->name.substr(0, 20) : std::string();
+}
 
 bool loadTerrain(const std::string& dataDir, WorldTerrain& out, std::string& error) {
     out = {};

@@ -2,7 +2,7 @@
 // The terrain and tile data the game server checks steps against, behind the
 // same interfaces the client's walking rules read: either the installation's
 // files (tile data, map and statics) or, without an installation, endless flat
-// ground with nothing on it.
+// ground with nothing on it and the builder's own tile catalogue.
 
 #include <memory>
 #include <string>
@@ -15,12 +15,14 @@
 
 namespace ks::server {
 
-// Without an installation: flat grass at z 0 everywhere, no tile flags.
+// Without an installation: flat grass at z 0 everywhere (no land flags), and
+// the items' tiles as the world builder writes them, so that names, weights,
+// piles and layers are the same with or without an installation.
 class FlatTiles : public world::TileInfoSource {
 public:
-    world::StaticTileInfo staticTile(uint16_t) const override { return {}; }
+    world::StaticTileInfo staticTile(uint16_t graphic) const override;
     world::LandTileInfo landTile(uint16_t) const override { return {}; }
-    std::string staticName(uint16_t) const override { return {}; }
+    std::string staticName(uint16_t graphic) const override;
 };
 
 class FlatMap : public world::MapSource {

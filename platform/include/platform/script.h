@@ -5,6 +5,8 @@
 //
 //   wait MS                 let MS milliseconds pass
 //   key NAME                press and release a key (ctrl+, alt+, shift+ prefixes)
+//   keydown NAME            press a key (same names) and hold it down
+//   keyup NAME              release a held key (and its prefixes)
 //   type TEXT               type the rest of the line
 //   move X Y                move the mouse (client coordinates)
 //   click X Y [left|right]  press and release a button
@@ -16,6 +18,9 @@
 //
 // A line starting with '#' is a comment, and so is the rest of any line from
 // " #" on, except after `type`, whose text runs to the end of the line.
+//
+// While keys are held down (`keydown alt`), every event after carries their
+// modifiers, so `keydown alt`, `click X Y`, `keyup alt` is an Alt+click.
 
 #include <cstdint>
 #include <optional>
@@ -44,9 +49,9 @@ struct ParsedScript {
 // Parses a whole script. A script with any bad line is refused as a whole.
 ParsedScript parseScript(std::string_view text);
 
-// The events one `key NAME` produces, as the SDL backend reports that key:
-// modifier keys down, the key down, its character (if it types one), the key
-// up, modifiers up. nullopt for an unknown name.
+// The events one `key NAME` produces with nothing held, as the SDL backend
+// reports that key: modifier keys down, the key down, its character (if it
+// types one), the key up, modifiers up. nullopt for an unknown name.
 std::optional<std::vector<Event>> keyEvents(std::string_view name);
 
 }  // namespace plat
