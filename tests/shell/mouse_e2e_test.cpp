@@ -123,6 +123,34 @@ TEST_F(MouseE2eTest, AClickOnAnItemLooksAtIt) {
     auto looks = received(msg::LookAtObject);
     ASSERT_EQ(looks.size(), 1u);
     EXPECT_EQ(serialAt(looks[0], 1), looked);
+    // The server answered with the name as a label.
+    ASSERT_TRUE(runUntil([&] { return !server->requests().empty(); }, kPasses));
+    server::RequestRecord look = server->requests().back();
+    EXPECT_EQ(look.request, server::Request::Look);
+    EXPECT_EQ(look.serial, looked);
+    EXPECT_EQ(look.outcome, server::Outcome::Answered);
+}
+
+TEST_F(MouseE2eTest, ATargetRequestIsAnsweredWithTheGroundClicked) {
+    const int tx = player().x + 1, ty = player().y + 2;
+    int x = 0, y = 0;
+    ASSERT_TRUE(pointOf([&](world::CWorldObject& o) { return o.isLand() && o.x == tx && o.y == ty; }, true, x, y));
+    // Nothing there but the ground itself.
+    ASSERT_EQ(app->world().view().objectAt(x, y, false), nullptr);
+    uint32_t cursor = server->requestTarget(1);
+    ASSERT_TRUE(runUntil([&] { return app->world().targetMode().on(); }, kPasses));
+    press(kLeft, x, y);
+    release(kLeft, x, y);
+    ASSERT_TRUE(runUntil([&] { return !server->targetAnswers().empty(); }, kPasses));
+    server::TargetAnswer a = server->targetAnswers().at(0);
+    EXPECT_TRUE(a.asked);
+    EXPECT_EQ(a.cursorId, cursor);
+    EXPECT_EQ(a.kind, 1);
+    EXPECT_EQ(a.serial, 0u);
+    EXPECT_EQ(a.x, tx);
+    EXPECT_EQ(a.y, ty);
+    EXPECT_EQ(a.graphic, 0);
+    EXPECT_FALSE(app->world().targetMode().on());
 }
 
 TEST_F(MouseE2eTest, AnItemCarriedFromTheGroundOntoThePlayer) {
@@ -163,6 +191,20 @@ TEST_F(MouseE2eTest, AnItemCarriedFromTheGroundOntoThePlayer) {
     EXPECT_EQ(serialAt(drops[0], 1), lantern);
     EXPECT_EQ(serialAt(drops[0], 10), player().serial);
     EXPECT_EQ(app->gumps().find(world().held.dragWindow), nullptr);
+
+    // The server put it into the player's backpack.
+    ASSERT_TRUE(runUntil([&] { return !world().held.holding; }, kPasses));
+    server::RequestRecord drop = server->requests().back();
+    EXPECT_EQ(drop.request, server::Request::Drop);
+    EXPECT_EQ(drop.outcome, server::Outcome::IntoContainer);
+    Serial pack = kNoSerial;
+    Serial holder = kNoSerial;
+    for (const server::ItemView& i : server->items()) {
+        if (i.parent == player().serial && i.layer == 21) pack = i.serial;
+        if (i.serial == lantern) holder = i.parent;
+    }
+    EXPECT_NE(pack, kNoSerial);
+    EXPECT_EQ(holder, pack);
 }
 
 }  // namespace
