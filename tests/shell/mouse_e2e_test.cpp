@@ -8,6 +8,7 @@
 #include "client_server_fixture.h"
 #include "net/message_ids.h"
 #include "windows/drag_gump.h"
+#include "windows/status_bar_gump.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
@@ -205,6 +206,46 @@ TEST_F(MouseE2eTest, AnItemCarriedFromTheGroundOntoThePlayer) {
     }
     EXPECT_NE(pack, kNoSerial);
     EXPECT_EQ(holder, pack);
+}
+
+}  // namespace
+}  // namespace ks::test
+
+namespace ks::test {
+namespace {
+
+TEST_F(MouseE2eTest, DraggingAMobilePullsItsBarWithItsName) {
+    int x = 0, y = 0;
+    Serial pulled = kNoSerial;
+    ASSERT_TRUE(pointOf(
+        [&](world::CWorldObject& o) {
+            if (!o.isMobile() || o.isPlayer()) return false;
+            pulled = static_cast<world::CItem&>(o).serial;
+            return true;
+        },
+        false, x, y));
+    press(kLeft, x, y);
+    moveTo(x + 30, y + 20);
+    ASSERT_TRUE(runUntil([&] { return windows::findStatusBar(app->gumps(), pulled) != nullptr; }, kPasses));
+    windows::CStatusBarGump* bar = windows::findStatusBar(app->gumps(), pulled);
+    EXPECT_EQ(app->gumps().captured(), bar);
+    ASSERT_TRUE(runUntil([&] { return !received(msg::QueryRequest).empty(); }, kPasses));
+    auto pulls = received(msg::QueryRequest);
+    ASSERT_EQ(pulls.size(), 1u);
+    EXPECT_EQ(pulls[0][5], 4);
+    EXPECT_EQ(serialAt(pulls[0], 6), pulled);
+    // The server's status record names it; the bar follows the mouse until released.
+    ASSERT_TRUE(runUntil([&] { return !bar->mobileName().empty(); }, kPasses));
+    settle(200);
+    EXPECT_EQ(bar->x, x + 30 - bar->width / 2);
+    EXPECT_EQ(bar->y, y + 20 - bar->height / 2);
+    release(kLeft, x + 30, y + 20);
+    settle(100);
+    EXPECT_EQ(app->gumps().captured(), nullptr);
+    // A right click closes it.
+    press(kRight, bar->x + 5, bar->y + 5);
+    release(kRight, bar->x + 5, bar->y + 5);
+    ASSERT_TRUE(runUntil([&] { return windows::findStatusBar(app->gumps(), pulled) == nullptr; }, kPasses));
 }
 
 }  // namespace
