@@ -49,7 +49,6 @@ void CMapGump::OnLeftDown(int x, int y) {
 
 void CMapGump::OnLeftUp(int x, int y) {
     clicks_.release(x, y);
-    dragStarted_ = false;
     if (manager()) manager()->releaseCapture(this);
 }
 
@@ -98,7 +97,6 @@ void CMapGump::doubleClick(world::CWorldObject* obj) {
 
 void CMapGump::onDragStart(int x, int y) {
     remembered_ = kNoSerial;
-    dragStarted_ = true;
     world::CWorld& world = links_.world;
     if (world.player().isGhost()) {
         clicks_.reset();
@@ -174,6 +172,10 @@ void CMapGump::stepTowardPointer() {
 void CMapGump::OnMouseOver(int x, int y) {
     services().pointer(links_.target.on() ? kPointerTarget : kPointerAutomatic);
     lastX_ = x, lastY_ = y;
+}
+
+void CMapGump::OnMouseLeave() {
+    if (!links_.target.on()) CGump::OnMouseLeave();
 }
 
 void CMapGump::OnMouseDrag(int x, int y) {

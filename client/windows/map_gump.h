@@ -36,7 +36,9 @@ public:
     void OnRightDown(int x, int y) override;
     void OnRightUp(int x, int y) override;
     void OnMouseOver(int x, int y) override;
-    void OnMouseLeave() override {}
+    // Leaves the target pointer forced while target mode is on, so it
+    // survives passing over other windows.
+    void OnMouseLeave() override;
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
 
@@ -64,7 +66,6 @@ private:
     WorldLinks links_;
     ui::ClickTracker clicks_;
     Serial remembered_ = kNoSerial;  // the object under the first press of a click
-    bool dragStarted_ = false;       // a drag start ran since the last left release
     bool rightHeld_ = false;
     bool walkPending_ = false;
     uint32_t rightPressTime_ = 0;

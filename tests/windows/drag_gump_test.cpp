@@ -182,5 +182,45 @@ TEST_F(DragGumpTest, FollowsTheMouseCentredWithinTheScreen) {
     EXPECT_EQ(drag->y, 150 - drag->height / 2);
 }
 
+// A paperdoll as far as a carried item sees it.
+class FakePaperdoll : public ui::CGump {
+public:
+    explicit FakePaperdoll(Serial mobile) : CGump(0, 0, 1, 100, 100) {
+        owner = mobile;
+        frames[0].pixels.assign(frames[0].pixels.size(), 1);
+    }
+    bool IsPaperdoll() const override { return true; }
+    void HighlightLayer(int layer) override { layers.push_back(layer); }
+    std::vector<int> layers;
+};
+
+TEST(DragHighlightTest, AWearableItemOverAFreeLayerOfAPaperdollIsPreviewed) {
+    constexpr Graphic kCap = 0x1715;
+    constexpr int kHeadLayer = 6;
+    WindowsFixture f;
+    world::StaticTileInfo cap;
+    cap.flags = world::TileFlag::Wearable;
+    cap.quality = kHeadLayer;
+    f.tiles.statics[kCap] = cap;
+    auto* doll = f.gumps.create<FakePaperdoll>(nullptr, WindowsFixture::kPlayer);
+    f.mouseX = 300, f.mouseY = 300;
+    CDragGump* drag = openDragWindow(f.gumps, f.links, kCap, 0, 1, cap.flags);
+    ASSERT_NE(drag, nullptr);
+    f.mouseX = 50, f.mouseY = 50;
+    f.tick();
+    EXPECT_EQ(doll->layers, std::vector<int>{kHeadLayer});
+    EXPECT_EQ(drag->highlighted(), doll->id());
+    f.mouseX = 300;
+    f.tick();
+    EXPECT_EQ(doll->layers, (std::vector<int>{kHeadLayer, -1}));
+    EXPECT_EQ(drag->highlighted(), ui::kNoGump);
+    // An occupied layer is not offered.
+    world::CItem* worn = f.w.createItem(0x40000099, kCap, 0);
+    ASSERT_TRUE(f.w.equip(*worn, f.w.player(), kHeadLayer));
+    f.mouseX = 50;
+    f.tick();
+    EXPECT_EQ(doll->layers.size(), 2u);
+}
+
 }  // namespace
 }  // namespace ks::windows::test

@@ -256,6 +256,9 @@ TEST_F(MapGumpTest, TargetModeShowsTheTargetPointer) {
     target.serverRequest(1, kCursor, sink);
     tick();
     EXPECT_EQ(pointer, kPointerTarget);
+    // Leaving for another window keeps it.
+    mapWindow->OnMouseLeave();
+    EXPECT_EQ(pointer, kPointerTarget);
     int x = 0, y = 0;
     mapWindow->lastPointer(x, y);
     EXPECT_EQ(x, kGroundX);
