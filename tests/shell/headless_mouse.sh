@@ -57,13 +57,17 @@ if [ -f "$tmp/before.png" ] && [ -f "$tmp/walked.png" ]; then
   done
   [ "$walked" -ge 1 ] || { echo "holding the right button did not walk east with the player centred"; fail=1; }
 fi
-# The path goes up the screen (north-west on the map): the world slides down by 44 pixels a step.
+# The path goes up the screen: the world slides down by whole steps (each
+# step moves it 22 pixels on both axes, or 44 on one).
 pathed=0
 if [ -f "$tmp/walked.png" ] && [ -f "$tmp/path.png" ]; then
-  for n in 1 2 3 4 5; do
-    if "$scroll_check" "$tmp/walked.png" "$tmp/path.png" 0 $((44 * n)) > /dev/null 2>&1; then
-      pathed=$n; break
-    fi
+  for q in 2 4 6 8 3 5 7 9; do
+    for p in 0 -1 1 -2 2 -3 3 -4 4; do
+      [ $(((p + q) % 2)) -eq 0 ] || continue
+      if "$scroll_check" "$tmp/walked.png" "$tmp/path.png" $((22 * p)) $((22 * q)) > /dev/null 2>&1; then
+        pathed=$(( (q + (p < 0 ? -p : p)) / 2 )); break 2
+      fi
+    done
   done
   [ "$pathed" -ge 2 ] || { echo "the double right-click did not walk up the screen"; fail=1; }
 fi
