@@ -29,7 +29,7 @@ const FontStyle kFonts[25] = {
     {"DejaVuSerif-Bold.ttf", 18, true, true, 0},
     {"DejaVuSans-Bold.ttf", 12, true, true, 0},
     {"DejaVuSerif-Italic.ttf", 13, false, false, rgb(60, 40, 20)},
-    {"DejaVuSansCondensed.ttf", 11, false, false, rgb(40, 40, 60)},
+    {"DejaVuSansCondensed.ttf", 11, false, false, rgb(248, 248, 248)},  // choice lists: always hued
     {"DejaVuSerif.ttf", 14, false, false, rgb(70, 20, 20)},
     {"DejaVuSansMono.ttf", 12, true, false, 0},
     {"DejaVuSans-Oblique.ttf", 11, false, false, rgb(20, 50, 20)},

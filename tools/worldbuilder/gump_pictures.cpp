@@ -501,3 +501,95 @@ Image CGumpPainter::creaturePicture(int i) {
 }
 
 }  // namespace ks::wb
+
+// ---------------------------------------------------------------------------
+// Controls
+
+namespace ks::wb {
+
+namespace {
+const uint16_t kListFace = solidRgb(232, 222, 192);
+const uint16_t kWell = solidRgb(246, 240, 222);
+
+// A raised box with a dark outline and a two-pixel bevel.
+Image raisedBox(int w, int h, uint16_t face) {
+    Image img(w, h);
+    img.bevel(0, 0, w, h, face, false, 2);
+    img.frameRect(0, 0, w, h, kBorder);
+    return img;
+}
+
+// A sunk well with a dark inner line along its top and left.
+void sunkWell(Image& img, int x, int y, int w, int h, uint16_t face) {
+    img.bevel(x, y, w, h, face, true, 1);
+    img.fillRect(x + 1, y + 1, w - 2, 1, scale(face, 2, 3));
+    img.fillRect(x + 1, y + 1, 1, h - 2, scale(face, 2, 3));
+}
+
+void arrowButtonAt(Image& img, int x, int y, int w, int h, bool up) {
+    img.bevel(x, y, w, h, kButtonFace, false, 2);
+    img.frameRect(x, y, w, h, solidRgb(40, 25, 10));
+    uint16_t c = solidRgb(250, 240, 210);
+    int cx = x + w / 2, half = std::min(w, h) / 3;
+    int top = y + h / 2 - half / 2, bottom = y + h / 2 + half / 2;
+    if (up) img.fillPolygon({{cx, top - 1}, {cx + half, bottom + 1}, {cx - half, bottom + 1}}, c);
+    else img.fillPolygon({{cx - half, top - 1}, {cx + half, top - 1}, {cx, bottom + 1}}, c);
+}
+}  // namespace
+
+Image CGumpPainter::listFramePiece(int i) {
+    Image box = raisedBox(36, 36, kListFace);
+    return box.crop((i % 3) * 12, (i / 3) * 12, 12, 12);
+}
+
+Image CGumpPainter::highlightCap(bool right) {
+    Image img(3, 15);
+    const uint16_t bar = solidRgb(60, 100, 190), edge = solidRgb(150, 180, 240);
+    img.fillRect(0, 1, 3, 13, bar);
+    img.fillRect(right ? 0 : 1, 0, 2, 1, bar);
+    img.fillRect(right ? 0 : 1, 14, 2, 1, bar);
+    img.fillRect(right ? 0 : 1, 1, 1, 13, edge);
+    return img;
+}
+
+Image CGumpPainter::choiceList(int w, int h, const std::string& title, int wellRight, int trackX, int upLeft,
+                               int upTop, int upRight, int upBottom, int downLeft, int downTop, int downRight,
+                               int downBottom) {
+    Image img = panel(w, h, "");
+    title_.drawCentred(img, 0, 6, upLeft, 20, title, kInk);
+    sunkWell(img, 30, 30, wellRight - 30, 228, kWell);
+    sunkWell(img, trackX, 34, 14, 218, scale(kButtonFace, 4, 5));
+    img.line(trackX + 7, 38, trackX + 7, 247, scale(kButtonFace, 1, 2));
+    arrowButtonAt(img, upLeft, upTop, upRight - upLeft + 1, upBottom - upTop + 1, true);
+    arrowButtonAt(img, downLeft, downTop, downRight - downLeft + 1, downBottom - downTop + 1, false);
+    return img;
+}
+
+Image CGumpPainter::textButtonPiece(int i, bool pressed) {
+    // The whole bar is drawn once and cut, so the pieces join without seams.
+    const int w = 24, h = 22;
+    Image bar(3 * w, h);
+    uint16_t face = pressed ? scale(kButtonFace, 4, 5) : kButtonFace;
+    bar.bevel(0, 0, 3 * w, h, face, pressed, 2);
+    bar.frameRect(0, 0, 3 * w, h, solidRgb(40, 25, 10));
+    // Rounded ends: the outer corner pixels are left out.
+    for (int x : {0, 3 * w - 1})
+        for (int y : {0, h - 1}) bar.set(x, y, 0);
+    return bar.crop(i * w, 0, w, h);
+}
+
+Image CGumpPainter::disabledCheckBox(bool checked) {
+    Image img(16, 16);
+    const uint16_t face = solidRgb(200, 196, 186), mark = solidRgb(140, 136, 128);
+    img.bevel(0, 0, 16, 16, face, true, 1);
+    img.frameRect(0, 0, 16, 16, solidRgb(150, 140, 125));
+    if (checked) {
+        img.line(3, 3, 12, 12, mark);
+        img.line(4, 3, 12, 11, mark);
+        img.line(12, 3, 3, 12, mark);
+        img.line(12, 4, 4, 12, mark);
+    }
+    return img;
+}
+
+}  // namespace ks::wb

@@ -53,6 +53,21 @@ public:
     Image lightning(int i);
     Image creaturePicture(int i);
 
+    // --- controls ---------------------------------------------------------
+    // Piece i (0..8) of the raised, bevelled frame drop-down lists and
+    // dialogs are drawn in: a 36 x 36 box cut into 12 x 12 pieces.
+    Image listFramePiece(int i);
+    // The left (or right) cap of the bar behind a highlighted list row.
+    Image highlightCap(bool right);
+    // A pop-up choice list: a title, a sunk well for the names, a thumb track
+    // at trackX from y 36 to 248, and arrow buttons over the two scroll areas.
+    Image choiceList(int w, int h, const std::string& title, int wellRight, int trackX, int upLeft, int upTop,
+                     int upRight, int upBottom, int downLeft, int downTop, int downRight, int downBottom);
+    // Piece i (0 left, 1 middle, 2 right) of a text button's bar, 22 high.
+    Image textButtonPiece(int i, bool pressed);
+    // A check box drawn greyed out.
+    Image disabledCheckBox(bool checked);
+
 private:
     CTextRaster title_, text_, small_, big_;
 };

@@ -100,9 +100,7 @@ void addLoginScreens(CGumpSet& g) {
     g.button(1212, 24, 22, "v", 2);
     g.button(1215, 80, 24, "Back", 2);
     g.button(1218, 80, 24, "Next", 2);
-    g.panel(1226, 240, 290, "Choose");
     g.add(1227, p.thumb(14, 16, false));
-    g.panel(1228, 390, 290, "Skills");
     g.panel(1230, 430, 290, "Skills");
     g.button(1232, 80, 24, "Back");
     g.button(1235, 80, 24, "Next");
@@ -134,9 +132,7 @@ void addWindows(CGumpSet& g) {
     g.add(32, p.lockIcon());
     for (int i = 0; i < 9; ++i) {
         g.add(5150 + i, p.framePiece(16, 16, i, solidRgb(215, 195, 150)));
-        g.add(5100 + i, p.framePiece(12, 12, i, solidRgb(225, 215, 185)));
     }
-    g.add(5109, Image(120, 15, solidRgb(120, 150, 210)));
     g.add(5009, p.arrow(10, 7, false));
     g.add(5208, p.arrow(14, 10, true));
     g.add(5209, p.arrow(14, 10, false));
@@ -291,6 +287,24 @@ void addWindows(CGumpSet& g) {
     for (int i = 24856; i <= 24866; ++i) g.add(i, p.creaturePicture(i - 24856));
 }
 
+// The controls' own art: the drop-down list's frame and highlight, the two
+// choice list pictures (their scroll areas and thumb tracks where the
+// controls put them), text button bars and greyed check boxes.
+void addControls(CGumpSet& g) {
+    CGumpPainter& p = g.painter();
+    for (int i = 0; i < 9; ++i) g.add(5100 + i, p.listFramePiece(i));
+    g.add(5109, p.highlightCap(false));
+    g.add(5110, p.highlightCap(true));
+    g.add(1226, p.choiceList(240, 290, "Choose", 196, 198, 185, 2, 210, 20, 178, 264, 204, 284));
+    g.add(1228, p.choiceList(390, 290, "Skills", 358, 362, 354, 4, 378, 22, 350, 264, 372, 286));
+    for (int i = 0; i < 3; ++i) {
+        g.add(5240 + i, p.textButtonPiece(i, false));
+        g.add(5243 + i, p.textButtonPiece(i, true));
+    }
+    g.add(5246, p.disabledCheckBox(false));
+    g.add(5247, p.disabledCheckBox(true));
+}
+
 }  // namespace
 
 bool writeGumps(const BuildSettings& s, COutputDir& out) {
@@ -303,6 +317,7 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     CGumpSet set(painter);
     addLoginScreens(set);
     addWindows(set);
+    addControls(set);
     return set.file().writeTo(out, "gumpidx.kdt", "gumpart.kdt");
 }
 

@@ -108,6 +108,7 @@ std::vector<Entry> buildTable() {
     makeRamp(t[945], 0x0421, 0x7FFF, "Ghost grey");
     makeRamp(t[946], 0x0421, 0x7FFF, "Ghost grey");
     makeRamp(t[959], 0x0421, rgb(150, 150, 150), "Disabled");
+    makeRamp(t[960], 0x0421, rgb(170, 165, 155), "Disabled");      // disabled buttons
     makeRamp(t[901], 0x0001, rgb(90, 60, 30), "Text");           // hue 902: dark ink
     makeRamp(t[32], 0x0421, rgb(220, 30, 30), "Highlight");       // hue 33
     makeRamp(t[87], 0x0421, rgb(40, 60, 220), "Selected");        // hue 88

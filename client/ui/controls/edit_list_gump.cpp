@@ -189,6 +189,11 @@ void CEditListGump::OnRightUp(int px, int py) {
     passRightUp(*this, px, py);
 }
 
+bool CEditListGump::HitTest(int px, int py) {
+    if (gumpArt >= 0) return CGump::HitTest(px, py);
+    return px >= 0 && py >= 0 && px < width && py < height;
+}
+
 void CEditListGump::Draw(const ScreenPiece& piece) {
     if (!visible) return;
     int sx, sy;

@@ -42,9 +42,13 @@ public:
     void deleteLine(int index);
 
     void Draw(const ScreenPiece& piece) override;
+    // Without art of its own the list takes presses over its whole rectangle.
+    bool HitTest(int x, int y) override;
     void OnKey(int code) override;
     void OnEnter() override;
     void OnControlPress(CGump* control) override;
+    // A line's text changed: the list's owner hears of it.
+    void OnControlChange(CGump*) override { changed(); }
     void OnFocusLost() override;
     void OnRightUp(int x, int y) override;
     bool IsEditList() const override { return true; }

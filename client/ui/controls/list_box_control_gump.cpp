@@ -13,6 +13,8 @@ namespace {
 // The list stays this far above the screen's bottom when it scrolls.
 constexpr int kScrollingBottom = 460;
 constexpr int kTextIndent = 3;
+// The rows lie this far inside the frame (at most its corner's size).
+constexpr int kFrameInset = 5;
 }  // namespace
 
 CListBoxControlGump::CListBoxControlGump(const UiServices& services, int x, int y, int w, int font, Hue hue,
@@ -21,7 +23,7 @@ CListBoxControlGump::CListBoxControlGump(const UiServices& services, int x, int 
       font_(font), hue_(hue) {
     name = "list box gump";
     Size corner = ControlPainter(services).artSize(kFrameArt);
-    marginX_ = corner.width, marginY_ = corner.height;
+    marginX_ = std::min(corner.width, kFrameInset), marginY_ = std::min(corner.height, kFrameInset);
     place();
 }
 
