@@ -128,6 +128,13 @@ void ClientApp::createWindowManager() {
     };
     s.systemText = [this](const std::string& text) { showSystemText(text); };
     s.send = [this](const CMessage& m) { send(m); };
+    s.targetModeOn = [this] { return world_ && world_->targetMode().on(); };
+    s.armTarget = [this](ui::TargetAction action) {
+        return world_ ? world_->targetMode().armForWindow(std::move(action)) : 0u;
+    };
+    s.disarmTarget = [this](uint32_t token) {
+        if (world_) world_->targetMode().disarm(token);
+    };
     gumps_ = std::make_unique<ui::CGumpManager>(screen_, std::move(s));
     windowKeys_ = std::make_unique<WindowKeys>(*gumps_);
     // Keys go to macros first, then the focused window, then the speech line.

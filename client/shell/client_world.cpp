@@ -8,6 +8,9 @@
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "windows/drag_gump.h"
+#include "windows/map_gump.h"
+#include "windows/status_bar_gump.h"
 #include "world/animated_statics.h"
 
 namespace ks {
@@ -50,6 +53,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
     steps.animations = [this] { world_->animations().tick(); };
     steps.draw = [this](ScreenBuffer&) { return drawWorld(); };
+    createMapWindow();
 }
 
 ClientWorld::~ClientWorld() {
@@ -228,5 +232,30 @@ void ClientWorld::overheadText(world::CMobile& mobile, const std::string& text, 
 void ClientWorld::clearLastSpeaker() { texts_->barks().setJournalKind(ui::JournalKind::Plain); }
 
 void ClientWorld::destroyOverheadWindows() { texts_->barks().destroyAll(); }
+
+// ---------------------------------------------------------------------------
+// The mouse in the world
+
+void ClientWorld::createMapWindow() {
+    picker_ = std::make_unique<windows::ViewPicker>(*view_);
+    // The first window: every window opened later goes in front of it.
+    app_.gumps().create<windows::CMapGump>(nullptr, links());
+}
+
+void ClientWorld::targetRequest(uint8_t kind, uint32_t cursorId) { target_.serverRequest(kind, cursorId, *this); }
+
+void ClientWorld::multiPlacement(const world::MultiPlacement& m) { target_.serverRequest(m.type, m.cursorId, *this); }
+
+void ClientWorld::startScrollTarget(int kind, Serial serial) { target_.scrollRequest(kind, serial, *this); }
+
+world::WindowId ClientWorld::createDragWindow(Graphic graphic, Hue hue, uint16_t amount) {
+    uint32_t flags = world::staticTileOf(tiles_, graphic).flags;
+    windows::CDragGump* w = windows::openDragWindow(app_.gumps(), links(), graphic, hue, amount, flags);
+    return w ? w->id() : world::kNoWindow;
+}
+
+void ClientWorld::statusChanged(const world::StatusRecord& record) {
+    if (windows::CStatusBarGump* bar = windows::findStatusBar(app_.gumps(), record.serial)) bar->setName(record.name);
+}
 
 }  // namespace ks

@@ -17,6 +17,8 @@
 #include "render/world_view.h"
 #include "shell/walker_poses.h"
 #include "shell/world_texts.h"
+#include "windows/target_mode.h"
+#include "windows/world_links.h"
 #include "world/data_sources.h"
 #include "world/handlers.h"
 #include "world/host.h"
@@ -107,7 +109,19 @@ public:
     void bringToFront(world::WindowId w) override;
     void objectDestroyed(world::CItem& item) override;
 
+    // --- the mouse in the world ------------------------------------------------
+    windows::TargetMode& targetMode() { return target_; }
+    // What the world view's windows reach.
+    windows::WorldLinks links() { return {*world_, *walker_, *picker_, target_}; }
+    void targetRequest(uint8_t kind, uint32_t cursorId) override;
+    void multiPlacement(const world::MultiPlacement& m) override;
+    void startScrollTarget(int kind, Serial serial) override;
+    world::WindowId createDragWindow(Graphic graphic, Hue hue, uint16_t amount) override;
+    void statusChanged(const world::StatusRecord& record) override;
+
 private:
+    // The world view's input window, behind every other window.
+    void createMapWindow();
     // The window and camera follow the player; the camera's change scrolls the picture.
     void followPlayer();
     // The world view's frame step: true when something was drawn.
@@ -134,6 +148,8 @@ private:
     std::unique_ptr<WalkerPoses> poses_;
     std::unique_ptr<render::WorldView> view_;
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
+    std::unique_ptr<windows::ViewPicker> picker_;
+    windows::TargetMode target_;
     CLogin* login_ = nullptr;
 };
 

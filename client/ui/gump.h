@@ -120,6 +120,9 @@ public:
     // What the window does when it loses the focus (a field drops its caret,
     // an amount window applies its amount, an editor commits).
     virtual void OnFocusLost() {}
+    // A paperdoll shows where a dragged item would go: the layer to preview,
+    // or -1 for none.
+    virtual void HighlightLayer(int layer) {}
 
     // --- questions ------------------------------------------------------
     virtual bool AcceptsDrop() const { return false; }

@@ -382,7 +382,8 @@ void CGumpManager::Tick() {
         under->OnMouseOver(lx, ly);
         if (!under->closed_) under->OnHoverTick();
     }
-    if (CGump* c = captured_) c->OnHoverTick();
+    // Once a tick, also for the captured window that is under the pointer.
+    if (CGump* c = captured_; c && c != under && !c->closed_) c->OnHoverTick();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Drives the client program's mouse with an input script against the local
+# server program: holding the right button toward the lower right walks the
+# player east (the view scrolls up and left by whole steps with the player
+# centred), and a double right-click on the ground walks there by path.
+set -u
+. "$(dirname "$0")/../free_port.sh"
+client="$1" builder="$2" server="$3" scroll_check="$4"
+tmp=$(mktemp -d)
+server_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
+fail=0
+
+"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
+port=$(free_port)
+printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
+printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
+printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
+"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
+server_pid=$!
+# The server is ready once it says where it listens.
+for _ in $(seq 100); do grep -q "login server on" "$tmp/server.log" && break; sleep 0.1; done
+
+cat > "$tmp/mouse.txt" <<SCRIPT
+# Log in and enter the world (generous for a slow sanitizer build).
+wait 20000
+move 420 290
+wait 300
+shot $tmp/before.png
+press 420 290 right   # right of and below the centre: east on the map
+wait 1200
+release 420 290 right
+wait 2500
+shot $tmp/walked.png
+# Two right clicks on the ground above the player: a path there.
+click 320 120 right
+click 320 120 right
+wait 5000
+shot $tmp/path.png
+quit
+SCRIPT
+timeout 100 "$client" --headless --script "$tmp/mouse.txt" 2> "$tmp/client.log"; code=$?
+kill -TERM "$server_pid"; wait "$server_pid"; server_pid=""
+
+if [ "$code" -ne 0 ]; then echo "scripted client exited with $code"; fail=1; fi
+grep -q "entered the world" "$tmp/client.log" || { echo "the client did not enter the world"; fail=1; }
+for f in before walked path; do [ -f "$tmp/$f.png" ] || { echo "no $f shot"; fail=1; }; done
+
+# Moves east on the map: the world slides 22 pixels left and up a step.
+walked=0
+if [ -f "$tmp/before.png" ] && [ -f "$tmp/walked.png" ]; then
+  for n in 1 2 3 4 5 6 7 8; do
+    if "$scroll_check" "$tmp/before.png" "$tmp/walked.png" $((-22 * n)) $((-22 * n)) > /dev/null 2>&1; then
+      walked=$n; break
+    fi
+  done
+  [ "$walked" -ge 1 ] || { echo "holding the right button did not walk east with the player centred"; fail=1; }
+fi
+# The path goes up the screen: the world slides down by whole steps (each
+# step moves it 22 pixels on both axes, or 44 on one).
+pathed=0
+if [ -f "$tmp/walked.png" ] && [ -f "$tmp/path.png" ]; then
+  for q in 2 4 6 8 3 5 7 9; do
+    for p in 0 -1 1 -2 2 -3 3 -4 4; do
+      [ $(((p + q) % 2)) -eq 0 ] || continue
+      if "$scroll_check" "$tmp/walked.png" "$tmp/path.png" $((22 * p)) $((22 * q)) > /dev/null 2>&1; then
+        pathed=$(( (q + (p < 0 ? -p : p)) / 2 )); break 2
+      fi
+    done
+  done
+  [ "$pathed" -ge 2 ] || { echo "the double right-click did not walk up the screen"; fail=1; }
+fi
+steps=$(sed -n 's/^localserver: \([0-9]*\) step requests$/\1/p' "$tmp/server.log")
+[ "${steps:-0}" -ge $((walked + pathed)) ] || { echo "the server saw ${steps:-no} step requests"; fail=1; }
+[ "$fail" -eq 0 ] || { cat "$tmp/client.log" "$tmp/server.log"; exit 1; }
+echo "scripted mouse walked $walked steps east and $pathed by path ($steps step requests)"
