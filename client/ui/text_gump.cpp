@@ -141,6 +141,7 @@ void CTextGump::render() {
     GumpBitmap& body = frames[0];
     std::fill(body.pixels.begin(), body.pixels.end(), Pixel(0));
     ControlPainter(s).ninePiece(Canvas::of(body), kFrameArt, 0, 0, width, height);
+    drawMarks(body);
     if (s.fonts) {
         ClipRect area = textArea();
         Surface target = body.surface();
@@ -154,6 +155,26 @@ void CTextGump::render() {
     seen_ = journal_.removed() + journal_.entries().size();
     syncThumb();
     invalidate();
+}
+
+// What the player sees of the controls drawn on the frame: the title, the
+// scroll arrows, the thumb's groove and the marks of the minimise and close
+// areas (the areas themselves have no pictures).
+void CTextGump::drawMarks(GumpBitmap& body) {
+    const UiServices& s = gumps().services();
+    ControlPainter paint(s);
+    Canvas c = Canvas::of(body);
+    paint.art(c, kUpArrowArt, width - 54, 8);
+    paint.art(c, kDownArrowArt, width - 54, height - 23);
+    Pixel groove = s.use565 ? Pixel(0xA44B) : Pixel(0x522B);  // a darker parchment
+    for (int y = 34; y < height - 34; ++y)
+        for (int x = width - 41; x < width - 33; ++x) body.pixels[size_t(y) * body.pitch + size_t(x)] = groove;
+    paint.text(c, 22, 4, kMarkFont, kTextHue, "-");
+    paint.text(c, 23, height - 27, kMarkFont, kTextHue, "x");
+    if (s.fonts) {
+        int w = s.fonts->measure(kMarkFont, "Journal").width;
+        paint.text(c, (width - w) / 2, 5, kMarkFont, kTextHue, "Journal");
+    }
 }
 
 void CTextGump::syncThumb() {

@@ -28,6 +28,9 @@ public:
     static constexpr int kMinimisedArt = 2096;
     static constexpr int kFrameArt = 5150;
     static constexpr int kThumbArt = 31;
+    static constexpr int kUpArrowArt = 5208;
+    static constexpr int kDownArrowArt = 5209;
+    static constexpr int kMarkFont = 1;
     static constexpr int kLockArt = 32;
     static constexpr int kScrollStep = 6;   // pixels per repeat of a scroll button
     static constexpr int kTrackJump = 10;   // entries per click in the scroll track
@@ -71,6 +74,7 @@ public:
 private:
     void makeControls();
     void render();
+    void drawMarks(GumpBitmap& body);
     void syncThumb();
     void clampTop();
     int entryCount() const;

@@ -40,7 +40,7 @@ TEST_F(WindowGoldenTest, WindowsOverTheWorldAtEveryRingOffset) {
     ui::CGump* sheet = gumps.OpenGump(kNoSerial, 2050);
     ASSERT_TRUE(doll && journal && sheet);
     gumps.MoveBy(doll, -40, 30, true);
-    gumps.MoveBy(journal, -420, 300, true);
+    gumps.MoveBy(journal, 10, 200, true);
     gumps.MoveBy(sheet, -60, 380, true);
     const ui::GumpId ids[] = {doll->id(), journal->id(), sheet->id()};
     // 641: the wrap falls one row and one pixel in; the middle one cuts the
