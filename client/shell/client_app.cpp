@@ -93,6 +93,7 @@ bool ClientApp::start(int& exitCode) {
     cursorEnabled_ = true;
     updateSystemCursor();
     if (state_.settings.showIntroAnim) playIntro();
+    sound_ = std::make_unique<SoundWiring>(backend_, *this, state_, data_);
 
     window_->setMenuCheck(cmd::ObscenityFilter, state_.settings.obscenityFilter);
     window_->setMenuCheck(cmd::Music, state_.settings.music);
@@ -128,6 +129,7 @@ void ClientApp::createWindowManager() {
     };
     s.systemText = [this](const std::string& text) { showSystemText(text); };
     s.send = [this](const CMessage& m) { send(m); };
+    s.playSound = [this](int n) { if (sound_) sound_->playWindowSound(n); };
     gumps_ = std::make_unique<ui::CGumpManager>(screen_, std::move(s));
     windowKeys_ = std::make_unique<WindowKeys>(*gumps_);
     // Keys go to macros first, then the focused window, then the speech line.
@@ -450,6 +452,7 @@ void ClientApp::playIntro() {
 
 int ClientApp::shutdown() {
     stopCursorTimer();
+    sound_.reset();
     world_.reset();
     gumps_.reset();
     window_.reset();
