@@ -59,18 +59,22 @@ void SoundMixer::mixInto(int32_t* mix, size_t frames) {
         // A positive pan turns the left side down, a negative one the right.
         float left = gainOf(master_ + v.volume - std::max(v.pan, 0));
         float right = gainOf(master_ + v.volume + std::min(v.pan, 0));
-        const int16_t* s = v.samples.data();
         size_t size = v.samples.size();
-        for (size_t i = 0; i < frames; ++i) {
-            float x = float(s[v.position]);
-            mix[2 * i] += int32_t(x * left);
-            mix[2 * i + 1] += int32_t(x * right);
-            if (++v.position == size) {
+        // In runs up to the end of the sound, so the inner loop has no branch.
+        for (size_t i = 0; i < frames && v.active;) {
+            size_t run = std::min(frames - i, size - v.position);
+            const int16_t* s = v.samples.data() + v.position;
+            int32_t* out = mix + 2 * i;
+            for (size_t k = 0; k < run; ++k) {
+                float x = float(s[k]);
+                out[2 * k] += int32_t(x * left);
+                out[2 * k + 1] += int32_t(x * right);
+            }
+            i += run;
+            v.position += run;
+            if (v.position == size) {
                 v.position = 0;
-                if (!v.loop) {
-                    v.active = false;
-                    break;
-                }
+                v.active = v.loop;
             }
         }
     }
