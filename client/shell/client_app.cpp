@@ -49,6 +49,7 @@ ClientApp::ClientApp(plat::Backend& backend, CGameState& state)
 
 ClientApp::~ClientApp() {
     stopCursorTimer();
+    sound_.reset();  // windows closing below play no sound
     backend_.markers().release(kAppMarker);
     backend_.markers().release(kGameTitle);
 }

@@ -156,7 +156,6 @@ private:
     std::unique_ptr<ui::CGumpManager> gumps_;
     std::unique_ptr<InputTaker> windowKeys_;
     std::unique_ptr<ClientWorld> world_;
-    std::unique_ptr<SoundWiring> sound_;  // after the world: goes first
     ShellConnection* connection_ = nullptr;
     std::vector<InputTaker*> takers_;
     WorldUpdateSteps steps_;
@@ -169,6 +168,8 @@ private:
     std::optional<bool> systemCursorShown_;
     uint32_t createdAt_ = 0;
     bool firstFramePresented_ = false;
+    // Last: goes first, while the world and the steps it hooks into still exist.
+    std::unique_ptr<SoundWiring> sound_;
 };
 
 }  // namespace ks

@@ -20,8 +20,9 @@ SoundWiring::SoundWiring(plat::Backend& backend, ClientApp& app, CGameState& sta
     WorldUpdateSteps& steps = app.worldSteps();
     steps.sound = [this] { sounds_.tick(); };
     // Footsteps follow the frames the movement step just advanced.
-    steps.movement = [this, move = std::move(steps.movement)] {
-        if (move) move();
+    movement_ = std::move(steps.movement);
+    steps.movement = [this] {
+        if (movement_) movement_();
         footsteps();
     };
     device_ = backend.openAudio([this](int16_t* out, size_t frames) { output_.pull(out, frames); });
@@ -32,6 +33,7 @@ SoundWiring::~SoundWiring() {
     device_.reset();
     app_.soundSwitched = nullptr;
     app_.worldSteps().sound = nullptr;
+    app_.worldSteps().movement = std::move(movement_);
 }
 
 void SoundWiring::playWindowSound(int sound) {

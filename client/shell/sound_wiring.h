@@ -4,6 +4,7 @@
 // the player, the world update's fade step, the Sound setting, the master
 // volume, and the footsteps of walking figures.
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,7 @@ private:
     audio::SoundMixer mixer_;
     audio::AudioOutput output_;
     audio::CSoundSystem sounds_;
+    std::function<void()> movement_;               // the movement step it wraps
     std::unordered_map<uint32_t, int> lastFrames_;  // by serial: the frame each figure showed
     std::unique_ptr<plat::AudioDevice> device_;    // last: closed first, before what it pulls from
 };
