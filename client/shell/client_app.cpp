@@ -49,6 +49,7 @@ ClientApp::ClientApp(plat::Backend& backend, CGameState& state)
 
 ClientApp::~ClientApp() {
     stopCursorTimer();
+    sound_.reset();  // windows closing below play no sound
     backend_.markers().release(kAppMarker);
     backend_.markers().release(kGameTitle);
 }
@@ -93,6 +94,7 @@ bool ClientApp::start(int& exitCode) {
     cursorEnabled_ = true;
     updateSystemCursor();
     if (state_.settings.showIntroAnim) playIntro();
+    sound_ = std::make_unique<SoundWiring>(backend_, *this, state_, data_);
 
     window_->setMenuCheck(cmd::ObscenityFilter, state_.settings.obscenityFilter);
     window_->setMenuCheck(cmd::Music, state_.settings.music);
@@ -135,6 +137,7 @@ void ClientApp::createWindowManager() {
     s.disarmTarget = [this](uint32_t token) {
         if (world_) world_->targetMode().disarm(token);
     };
+    s.playSound = [this](int n) { if (sound_) sound_->playWindowSound(n); };
     gumps_ = std::make_unique<ui::CGumpManager>(screen_, std::move(s));
     windowKeys_ = std::make_unique<WindowKeys>(*gumps_);
     // Keys go to macros first, then the focused window, then the speech line.
@@ -462,6 +465,7 @@ void ClientApp::playIntro() {
 
 int ClientApp::shutdown() {
     stopCursorTimer();
+    sound_.reset();
     world_.reset();
     gumps_.reset();
     window_.reset();

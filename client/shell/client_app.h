@@ -21,6 +21,7 @@
 #include "shell/client_world.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "shell/sound_wiring.h"
 #include "ui/gump_manager.h"
 #include "ui/journal.h"
 
@@ -109,6 +110,8 @@ public:
     // The world store; exists from program entry on.
     ClientWorld& world() { return *world_; }
     ClientWorld* worldIfAny() { return world_.get(); }
+    // The sound effects; exist once the main window and the intro are done.
+    SoundWiring* sound() { return sound_.get(); }
     uint32_t ticks() { return backend_.clock().ticks(); }
     void messageBox(const std::string& text, const std::string& caption);
     ScreenBuffer& screen() { return screen_; }
@@ -167,6 +170,8 @@ private:
     std::optional<bool> systemCursorShown_;
     uint32_t createdAt_ = 0;
     bool firstFramePresented_ = false;
+    // Last: goes first, while the world and the steps it hooks into still exist.
+    std::unique_ptr<SoundWiring> sound_;
 };
 
 }  // namespace ks

@@ -50,6 +50,7 @@ public:
     render::WorldView& view() { return *view_; }
     // Texts over heads and the speech input line.
     WorldTexts& texts() { return *texts_; }
+    const WalkerPoses& poses() const { return *poses_; }
 
     // A key went down that nothing before the speech line took; true when it walked.
     bool onWalkKey(const plat::Event& e);
@@ -80,6 +81,7 @@ public:
     void resetWalker() override { walker_->reset(); }
     void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
     void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
+    void playSound(const world::SoundRequest& s) override;  // with the sounds, in sound_wiring.cpp
     // The terrain around the player: loaded where the map is recentred
     // (entry, teleport), reloaded from scratch when the map cache is cleared.
     void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) override;
@@ -90,6 +92,7 @@ public:
     void pointer(int& x, int& y) override;
     int random() override { return static_cast<int>(random_() & 0x7FFFFFFF); }
     void overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) override;
+    void playCentredSound(uint16_t sound) override;  // in sound_wiring.cpp
     void refreshView() override;
 
     // --- the world view -------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/frame.h"
@@ -137,8 +138,50 @@ HeadlessBackend::HeadlessBackend(ClockKind kind) : markers_(makeMemoryInstanceMa
     }
 }
 
+struct HeadlessBackend::CapturedAudio final : AudioDevice {
+    CapturedAudio(HeadlessBackend* owner, AudioPull pull, uint32_t now) : owner(owner), pull(std::move(pull)), start(now) {}
+    ~CapturedAudio() override {
+        if (owner) owner->audio_ = nullptr;
+    }
+    HeadlessBackend* owner;
+    AudioPull pull;
+    uint32_t start;       // clock reading at opening
+    uint64_t pulled = 0;  // frames pulled since
+};
+
 HeadlessBackend::~HeadlessBackend() {
     for (ManualTimer* t : std::vector<ManualTimer*>(timers_)) t->owner = nullptr;
+    if (audio_) audio_->owner = nullptr;
+}
+
+std::unique_ptr<AudioDevice> HeadlessBackend::openAudio(AudioPull pull) {
+    auto audio = std::make_unique<CapturedAudio>(virtual_ ? this : nullptr, std::move(pull), clock_->ticks());
+    if (virtual_) {
+        if (audio_) audio_->owner = nullptr;
+        audio_ = audio.get();
+    }
+    return audio;
+}
+
+void HeadlessBackend::pullAudio() {
+    if (!audio_ || !virtual_) return;
+    // Two minutes at most are kept; the mixer still runs on past that.
+    constexpr size_t kMaxCapturedSamples = size_t(kAudioRate) * kAudioChannels * 120;
+    constexpr size_t kChunkFrames = 512;
+    uint64_t due = uint64_t(virtual_->ticks() - audio_->start) * kAudioRate / 1000;
+    int16_t chunk[kChunkFrames * kAudioChannels];
+    while (audio_->pulled < due) {
+        size_t n = size_t(std::min<uint64_t>(due - audio_->pulled, kChunkFrames));
+        audio_->pull(chunk, n);
+        audio_->pulled += n;
+        size_t room = kMaxCapturedSamples - std::min(kMaxCapturedSamples, captured_.size());
+        captured_.insert(captured_.end(), chunk, chunk + std::min(room, n * kAudioChannels));
+    }
+}
+
+std::vector<int16_t> HeadlessBackend::takeAudio() {
+    pullAudio();
+    return std::exchange(captured_, {});
 }
 
 std::unique_ptr<Window> HeadlessBackend::createWindow(const std::string& title) {
@@ -169,10 +212,12 @@ void HeadlessBackend::advance(uint32_t ms) {
             if (int32_t(t->next - target) <= 0 && (!due || int32_t(t->next - due->next) < 0)) due = t;
         if (!due) break;
         if (int32_t(due->next - virtual_->ticks()) > 0) virtual_->set(due->next);
+        pullAudio();
         due->next += due->period;
         due->tick();
     }
     virtual_->set(target);
+    pullAudio();
 }
 
 void HeadlessBackend::playScript(std::vector<ScriptCommand> commands) {

@@ -1,5 +1,5 @@
 // The real backend on SDL2: one window with the game area under a menu bar,
-// integer scaling, full screen, keyboard and mouse, message boxes.
+// integer scaling, full screen, keyboard and mouse, message boxes, audio.
 
 #include <SDL.h>
 
@@ -12,6 +12,7 @@
 #include "input_wait.h"
 #include "keymap.h"
 #include "menu_bar.h"
+#include "sdl_audio.h"
 #include "platform/atomic_point.h"
 #include "platform/backend.h"
 #include "platform/frame.h"
@@ -423,6 +424,7 @@ public:
         return startThreadTimer(periodMs, std::move(tick));
     }
     std::unique_ptr<VideoPlayer> createVideoPlayer(Window&) override { return std::make_unique<NoVideo>(); }
+    std::unique_ptr<AudioDevice> openAudio(AudioPull pull) override { return sdl::openAudio(std::move(pull)); }
 
 private:
     RealClock clock_;

@@ -13,6 +13,7 @@
 #include "net/builders.h"
 #include "net/message_ids.h"
 #include "net/message_table.h"
+#include "worldbuilder/sound_ids.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
@@ -274,13 +275,19 @@ Serial serialOf(const std::vector<uint8_t>& b) {
     return r.u32be();
 }
 
+// Message 0x54 played at a place: mode 1, the sound, 0, x, y, z.
+std::vector<uint8_t> soundAt(uint16_t sound, uint16_t x, uint16_t y, int z) {
+    return {msg::PlaySound, 1,       uint8_t(sound >> 8), uint8_t(sound), 0, 0, uint8_t(x >> 8), uint8_t(x),
+            uint8_t(y >> 8), uint8_t(y), uint8_t(uint16_t(z) >> 8), uint8_t(z)};
+}
+
 TEST_F(Rules, WarModeIsAnsweredWithTheStateAndStyleAndShownToOthers) {
     world->enter(2, 0x101, "Lia", 1);
     sent.clear();
     const uint8_t style[3] = {1, 40, 60};
     ASSERT_TRUE(world->handle(1, bytes(buildWarModeRequest(7, style))));
     // The requester: 0x72 with the war state (any non-zero is war) and its fighting style.
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].session, 1);
     EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{msg::WarMode, 1, 1, 40, 60}));
     // The other player: 0x77 with the war flag.
@@ -289,10 +296,17 @@ TEST_F(Rules, WarModeIsAnsweredWithTheStateAndStyleAndShownToOthers) {
     EXPECT_EQ(sent[1].bytes[0], msg::MobileMoved);
     EXPECT_EQ(serialOf(sent[1].bytes), 0x100u);
     EXPECT_EQ(sent[1].bytes[15], 0x40);
+    // Both hear the blade drawn where the requester stands.
+    PlayerView p = *world->player(1);
+    std::vector<uint8_t> drawn = soundAt(wb::sounds::kWarOn, p.x, p.y, p.z);
+    EXPECT_EQ(sent[2].bytes, drawn);
+    EXPECT_EQ(sent[3].bytes, drawn);
+    EXPECT_NE(sent[2].session, sent[3].session);
     sent.clear();
     ASSERT_TRUE(world->handle(1, bytes(buildWarModeRequest(0, style))));
     EXPECT_EQ(sent.at(0).bytes, (std::vector<uint8_t>{msg::WarMode, 0, 1, 40, 60}));
     EXPECT_EQ(sent.at(1).bytes[15], 0);
+    EXPECT_EQ(sent.at(2).bytes, soundAt(wb::sounds::kWarOff, p.x, p.y, p.z));
 }
 
 TEST_F(Rules, TheShowBowsDiesLeavesADressedCorpseAndRises) {
@@ -309,21 +323,24 @@ TEST_F(Rules, TheShowBowsDiesLeavesADressedCorpseAndRises) {
 
     // A bow: serial, action 32, 7 frames, once, forward, no return, delay 1.
     EXPECT_EQ(world->showNow(), ShowStep::ManBows);
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
     std::vector<uint8_t> bow = {msg::MobileAnimation};
     std::vector<uint8_t> man = be32(world->mobiles()[0].serial);
     bow.insert(bow.end(), man.begin(), man.end());
     bow.insert(bow.end(), {0, 32, 0, 7, 0, 1, 0, 0, 1});
     EXPECT_EQ(sent[0].bytes, bow);
     EXPECT_EQ(bow.size(), 14u);
+    MobileView bower = world->mobiles()[0];
+    EXPECT_EQ(sent[1].bytes, soundAt(wb::sounds::kBow, bower.x, bower.y, bower.z));
     sent.clear();
 
-    // The warrior falls (action 21, six frames).
+    // The warrior falls (action 21, six frames) with the sound of a fall.
     EXPECT_EQ(world->showNow(), ShowStep::WarriorDies);
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(serialOf(sent[0].bytes), warrior);
     EXPECT_EQ((std::vector<uint8_t>(sent[0].bytes.begin() + 5, sent[0].bytes.end())),
               (std::vector<uint8_t>{0, 21, 0, 6, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(sent[1].bytes, soundAt(wb::sounds::kDeath, before.x, before.y, before.z));
     sent.clear();
 
     // The corpse (0x2006, amount = body) with its seven worn things put into

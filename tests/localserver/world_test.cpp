@@ -16,6 +16,7 @@
 #include "world/handlers.h"
 #include "world_sources.h"
 #include "worldbuilder/builder.h"
+#include "worldbuilder/sound_ids.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
@@ -45,7 +46,14 @@ public:
     void statusChanged(const world::StatusRecord& r) override { status.push_back(r); }
     void loginComplete() override { ++completed; }
     void systemText(const std::string& text, Hue, uint16_t) override { texts.push_back(text); }
+    void playSound(const world::SoundRequest& s) override { sounds.push_back(s); }
+    bool heard(uint8_t mode, uint16_t sound) const {
+        for (const world::SoundRequest& s : sounds)
+            if (s.mode == mode && s.sound == sound) return true;
+        return false;
+    }
     std::vector<Gump> gumps;
+    std::vector<world::SoundRequest> sounds;
     std::vector<std::string> texts;
     std::vector<world::StatusRecord> status;
     int completed = 0;
@@ -510,8 +518,21 @@ TEST_F(WorldPlay, WarModeTogglesOnTheServersAnswer) {
     const uint8_t style[3] = {0, 50, 50};
     ASSERT_TRUE(session->send(buildWarModeRequest(1, style)));
     ASSERT_TRUE(runUntil([&] { return world.player().warMode; }));
+    ASSERT_TRUE(runUntil([&] { return host.heard(1, wb::sounds::kWarOn); }));
     ASSERT_TRUE(session->send(buildWarModeRequest(0, style)));
     ASSERT_TRUE(runUntil([&] { return !world.player().warMode; }));
+    ASSERT_TRUE(runUntil([&] { return host.heard(1, wb::sounds::kWarOff); }));
+}
+
+TEST_F(WorldPlay, EntrySetsTheAmbientSoundAndTheShowIsHeard) {
+    play(false);
+    ASSERT_FALSE(host.sounds.empty());
+    EXPECT_EQ(host.sounds[0].mode, 0);
+    EXPECT_EQ(host.sounds[0].sound, wb::sounds::kAmbientMeadow);
+    server->showNow();  // a bow
+    ASSERT_TRUE(runUntil([&] { return host.heard(1, wb::sounds::kBow); }));
+    server->showNow();  // a fall
+    ASSERT_TRUE(runUntil([&] { return host.heard(1, wb::sounds::kDeath); }));
 }
 
 TEST_F(WorldPlay, TheShowLeavesACorpseAndAGhostAndRaisesThemAgain) {

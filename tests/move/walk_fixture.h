@@ -35,11 +35,13 @@ public:
     int pointerX = 320, pointerY = 240;
     int randomValue = 2;
     std::vector<std::string> overhead;
+    std::vector<uint16_t> centredSounds;
     int redrawAlls = 0, refreshes = 0;
     int scrolledX = 0, scrolledY = 0;
     void pointer(int& x, int& y) override { x = pointerX, y = pointerY; }
     int random() override { return randomValue; }
     void overheadText(world::CMobile&, const std::string& t, Hue, uint16_t) override { overhead.push_back(t); }
+    void playCentredSound(uint16_t sound) override { centredSounds.push_back(sound); }
     void viewScrolled(int dx, int dy) override { scrolledX += dx, scrolledY += dy; }
     void redrawAll() override { ++redrawAlls; }
     void refreshView() override { ++refreshes; }

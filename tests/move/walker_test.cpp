@@ -225,7 +225,10 @@ TEST_F(WalkerTest, AStepDownThirtyIsSlowerAndHurts) {
     EXPECT_EQ(w.player().z, -30);
     ASSERT_EQ(walkerHost.overhead.size(), 1u);
     EXPECT_EQ(walkerHost.overhead[0], "ouch!");
-    EXPECT_EQ(host.events.back(), "sound 342");  // even body, the third of five
+    // Even body, the third of five, played centred: the server's sound path
+    // (where mode 0 would change the ambient sound) is not taken.
+    EXPECT_EQ(walkerHost.centredSounds, std::vector<uint16_t>{342});
+    for (const std::string& e : host.events) EXPECT_NE(e.rfind("sound ", 0), 0u) << e;
 
     // A ghost falls without a word.
     walkerHost.overhead.clear();

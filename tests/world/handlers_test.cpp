@@ -507,6 +507,15 @@ TEST_F(HandlersTest, SequenceRecordsSoundsAndAnimationsUntilClosed) {
     EXPECT_TRUE(static_cast<CMobile*>(world.find(0x00000046))->animation.active);
 }
 
+TEST_F(HandlersTest, AnOpenSequenceRecordsOnlySoundsAtAPlace) {
+    run(Msg(0x7B).u8(0).bytes());
+    run(Msg(0x54).u8(0).u16(40).u16(0).u16(0).u16(0).u16(0).bytes());  // the ambient sound
+    EXPECT_EQ(host.events, (std::vector<std::string>{"sound 40"}));
+    EXPECT_TRUE(handlers.state.sequence.empty());
+    run(Msg(0x54).u8(1).u16(42).u16(0).u16(1).u16(2).u16(3).bytes());
+    EXPECT_EQ(handlers.state.sequence.size(), 1u);
+}
+
 TEST_F(HandlersTest, DeathSendsTheWarModeRequest) {
     run(Msg(0x72).u8(1).u8(4).u8(5).u8(6).bytes());
     world.player().texts.push_back(OverheadText{"ouch"});

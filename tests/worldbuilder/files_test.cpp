@@ -15,6 +15,7 @@
 #include "common/bytes.h"
 #include "test_util.h"
 #include "worldbuilder/builder.h"
+#include "worldbuilder/sound_ids.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
@@ -61,6 +62,33 @@ Record indexRecord(const std::vector<uint8_t>& idx, int n) {
     Record rec{r.i32le(), r.i32le(), r.u32le()};
     EXPECT_TRUE(r.ok()) << "record " << n;
     return rec;
+}
+
+TEST_F(InstallationTest, EverySoundPlayedIsARealWaveformOfItsOwn) {
+    namespace S = sounds;
+    std::vector<int> ids = {S::kAmbientMeadow, S::kAmbientWind, S::kLidClose, S::kLidOpen, S::kDrawerClose,
+                            S::kDrawerOpen, S::kPackOpen, S::kBoxOpen, S::kRefused, S::kGoldDrop, S::kPackClose,
+                            S::kBow, S::kDeath, S::kWarOn, S::kWarOff, S::kPawStep, S::kHoofStep1, S::kHoofStep2,
+                            S::kStep1, S::kStep2};
+    for (int i = 0; i < S::kHurtSounds; ++i) ids.push_back(S::kHurtOddFirst + i), ids.push_back(S::kHurtEvenFirst + i);
+    auto idx = file("soundidx.kdt");
+    auto data = file("sound.kdt");
+    std::map<std::vector<uint8_t>, int> seen;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        Record r = indexRecord(idx, id);
+        ASSERT_GE(r.offset, 0);
+        ASSERT_GT(r.length, 40 + 2 * 1000);             // at least 45 ms
+        ASSERT_LE(r.length, 40 + 2 * 22050 * 5);        // short
+        ASSERT_LE(size_t(r.offset) + size_t(r.length), data.size());
+        std::vector<uint8_t> samples(data.begin() + r.offset + 40, data.begin() + r.offset + r.length);
+        int peak = 0;
+        for (size_t k = 0; k + 1 < samples.size(); k += 2)
+            peak = std::max(peak, std::abs(int(int16_t(uint16_t(samples[k] | (samples[k + 1] << 8))))));
+        EXPECT_GT(peak, 3000);
+        EXPECT_LE(peak, 20000);  // headroom when several play at once
+        EXPECT_TRUE(seen.emplace(samples, id).second) << "the same as sound " << seen[samples];
+    }
 }
 
 TEST_F(InstallationTest, TileDataHasItsFixedSizeAndEntryPositions) {

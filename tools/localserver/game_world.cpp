@@ -8,6 +8,7 @@
 #include "net/message_table.h"
 #include "net/message_writer.h"
 #include "world_messages.h"
+#include "worldbuilder/sound_ids.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
 
@@ -15,6 +16,7 @@ namespace ks::server {
 
 namespace L = wb::layout;
 namespace T = wb::tiles;
+namespace S = wb::sounds;
 
 namespace {
 
@@ -49,6 +51,19 @@ std::vector<uint8_t> mobileMovedBytes(uint32_t serial, uint16_t body, uint16_t x
     moved.putByte(flags);
     return bytesOf(moved);
 }
+
+// Message 0x54: mode 0 sets the ambient sound, any other plays the sound at (x, y, z).
+std::vector<uint8_t> soundBytes(uint8_t mode, uint16_t sound, uint16_t x, uint16_t y, int z) {
+    CMessage m(msg::PlaySound);
+    m.putByte(mode);
+    m.putWord(sound);
+    m.putWord(0);
+    m.putWord(x);
+    m.putWord(y);
+    m.putWord(uint16_t(z));
+    return bytesOf(m);
+}
+constexpr uint8_t kAmbientSound = 0, kSoundAtPlace = 1;
 
 // Skin hues of the town's people (light to dark), and the light image a
 // light source on the ground carries in its facing byte.
@@ -282,6 +297,7 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
         }
     sendPlayer(session, p);
     sendStatus(p);
+    send_(session, soundBytes(kAmbientSound, S::kAmbientMeadow, 0, 0, 0));
     send_(session, {msg::LoginComplete});
 }
 
@@ -622,6 +638,8 @@ void GameWorld::handleWarMode(Player& p, uint8_t war, const uint8_t style[3]) {
     std::vector<uint8_t> bytes = mobileMovedBytes(p.serial, p.body, p.x, p.y, p.z, p.facing, p.hue, p.war ? kWarFlag : 0);
     for (const auto& [s, q] : players_)
         if (s != p.session && nearPlayer(q, p.x, p.y)) send_(s, bytes);
+    // The blade drawn or put away, heard by everyone near.
+    sendNear(p.x, p.y, soundBytes(kSoundAtPlace, p.war ? S::kWarOn : S::kWarOff, p.x, p.y, p.z));
 }
 
 // ---- the wandering mobiles and the show ---------------------------------------
@@ -663,10 +681,16 @@ ShowStep GameWorld::showNow() {
     switch (step) {
     case ShowStep::ManBows:
     case ShowStep::ManBowsAgain:
-        if (man) animate(*man, 32, 7);  // a bow
+        if (man) {
+            animate(*man, 32, 7);  // a bow
+            sendNear(man->x, man->y, soundBytes(kSoundAtPlace, S::kBow, man->x, man->y, man->z));
+        }
         break;
     case ShowStep::WarriorDies:
-        if (warrior && corpse_ == 0) animate(*warrior, 21, 6);  // falls backward
+        if (warrior && corpse_ == 0) {
+            animate(*warrior, 21, 6);  // falls backward
+            sendNear(warrior->x, warrior->y, soundBytes(kSoundAtPlace, S::kDeath, warrior->x, warrior->y, warrior->z));
+        }
         break;
     case ShowStep::WarriorLeavesACorpse: killWarrior(); break;
     case ShowStep::WarriorRises: raiseWarrior(); break;
@@ -736,6 +760,8 @@ void GameWorld::wander() {
             else
                 sendMobile(s, m);
         }
+        // People's footsteps come from their walking frames; an animal's step is sent.
+        if (m.body < T::kBodyMale) sendNear(m.x, m.y, soundBytes(kSoundAtPlace, S::kPawStep, m.x, m.y, m.z));
     }
 }
 

@@ -312,10 +312,7 @@ void CWalker::animatePlayer() {
                 static constexpr uint16_t kEven[5] = {340, 341, 342, 343, 344};
                 static constexpr uint16_t kOdd[5] = {331, 332, 333, 334, 335};
                 int r = std::abs(walkerHost_.random()) % 5;
-                world::SoundRequest sound;
-                sound.sound = (p.graphic & 1) ? kOdd[r] : kEven[r];
-                sound.x = p.x, sound.y = p.y, sound.z = uint16_t(p.z);
-                host_.playSound(sound);
+                walkerHost_.playCentredSound((p.graphic & 1) ? kOdd[r] : kEven[r]);
             }
             frame_ = 0;
             running_ = s.run;

@@ -729,7 +729,8 @@ void CWorldHandlers::playSound(ByteReader& m) {
     s.y = m.u16be();
     s.z = m.u16be();
     if (!m.ok()) return;
-    if (state.sequenceOpen)
+    // An open sequence keeps the sounds played at a place; an ambient change takes effect now.
+    if (state.sequenceOpen && s.mode != 0)
         record(s);
     else
         host_.playSound(s);

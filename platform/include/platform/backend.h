@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance.h"
@@ -26,9 +27,11 @@ public:
     // Starts a periodic timer calling tick every periodMs on its own thread.
     virtual std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) = 0;
     virtual std::unique_ptr<VideoPlayer> createVideoPlayer(Window& window) = 0;
+    // Opens the audio output at kAudioRate, stereo; nothing when there is none.
+    virtual std::unique_ptr<AudioDevice> openAudio(AudioPull pull) { return nullptr; }
 };
 
-// The real backend: SDL2 window, input, message boxes.
+// The real backend: SDL2 window, input, message boxes, audio.
 std::unique_ptr<Backend> makeSdlBackend();
 
 }  // namespace plat

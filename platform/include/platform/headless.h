@@ -155,6 +155,9 @@ public:
     std::unique_ptr<Window> createWindow(const std::string& title) override;
     std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) override;
     std::unique_ptr<VideoPlayer> createVideoPlayer(Window& window) override;
+    // On the virtual clock the output is pulled as time advances and kept;
+    // on the real clock nothing pulls it.
+    std::unique_ptr<AudioDevice> openAudio(AudioPull pull) override;
 
     // Test side.
     HeadlessDialogs& recordedDialogs() { return dialogs_; }
@@ -163,6 +166,9 @@ public:
     HeadlessWindow* window() const { return window_; }
     // Virtual clock only: moves time on and fires the timers that fall due.
     void advance(uint32_t ms);
+    // The stereo samples (left, right) pulled since the last call, in step
+    // with the virtual clock: kAudioRate frames for each second advanced.
+    std::vector<int16_t> takeAudio();
     // Length of the fake videos that open (only files that exist open).
     uint32_t videoLength = 1000;
     // Input waiting in the queue of the next window created (input during start-up).
@@ -173,6 +179,9 @@ public:
 
 private:
     struct ManualTimer;
+    struct CapturedAudio;
+    // Pulls the audio the virtual clock's time has covered.
+    void pullAudio();
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtual_ = nullptr;
     HeadlessDialogs dialogs_;
@@ -181,6 +190,8 @@ private:
     HeadlessWindow* window_ = nullptr;
     std::vector<ManualTimer*> timers_;
     std::unique_ptr<ScriptPlayer> script_;
+    CapturedAudio* audio_ = nullptr;
+    std::vector<int16_t> captured_;
 };
 
 // Writes 640 x 480 (or any size) 16-bit pixels to a PNG file.

@@ -50,6 +50,8 @@ public:
     virtual void pointer(int& x, int& y) { x = 320, y = 240; }
     virtual int random() { return 2; }
     virtual void overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) {}
+    // A sound centred at full volume (the hurt sound of a fall); never the ambient sound.
+    virtual void playCentredSound(uint16_t sound) {}
     // The confirmed position moved (acknowledged step, refusal, reset).
     virtual void mapCentreMoved(uint16_t x, uint16_t y, int8_t z) {}
     // The player's screen position changed by (dx, dy): scroll the view and

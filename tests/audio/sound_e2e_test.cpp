@@ -1,0 +1,77 @@
+// The client against the local server on the headless backend: the sounds
+// the world asks for reach the audio output.
+#include <cmath>
+
+#include "client_server_fixture.h"
+#include "shell/commands.h"
+#include "worldbuilder/sound_ids.h"
+
+namespace ks::test {
+namespace {
+
+class SoundE2eTest : public ClientServerTest {
+protected:
+    // The loudest sample the output carried over `ms` of world updates.
+    int loudestOver(uint32_t ms) {
+        backend.takeAudio();
+        for (uint32_t t = 0; t < ms; t += 25) {
+            app->pass();
+            backend.advance(25);
+            server->pump(0);
+        }
+        int loudest = 0;
+        for (int16_t s : backend.takeAudio()) loudest = std::max(loudest, std::abs(int(s)));
+        return loudest;
+    }
+};
+
+TEST_F(SoundE2eTest, TheAmbientSoundPlaysAfterEntryAndTheSoundSettingSilencesIt) {
+    ASSERT_TRUE(runUntil([&] { return state.inWorld; }));
+    ASSERT_NE(app->sound(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return app->sound()->sounds().ambient().id == wb::sounds::kAmbientMeadow; }));
+    int ambient = loudestOver(1000);
+    EXPECT_GT(ambient, 200);   // about 22 dB down from the recording
+    EXPECT_LT(ambient, 5000);
+
+    // The window framework's refusal sound plays centred at full volume.
+    app->gumps().services().sound(wb::sounds::kRefused);
+    EXPECT_GT(loudestOver(300), 6000);
+
+    app->command(cmd::Sound);
+    EXPECT_FALSE(app->sound()->sounds().enabled());
+    EXPECT_EQ(loudestOver(500), 0);
+    app->command(cmd::Sound);
+    EXPECT_GT(loudestOver(1000), 200);
+}
+
+TEST_F(SoundE2eTest, ThePlayersWalkPlaysFootstepsUnlessTheyAreOff) {
+    ASSERT_TRUE(runUntil([&] { return state.inWorld; }));
+    auto stepsHeard = [&] {
+        int n = 0;
+        for (int v = 0; v < audio::kVoiceCount; ++v) {
+            uint16_t id = app->sound()->sounds().voice(v).id;
+            n += id == wb::sounds::kStep1 || id == wb::sounds::kStep2;
+        }
+        return n;
+    };
+    // Walks back and forth along the first free direction for a while.
+    auto walk = [&] {
+        for (int i = 0; i < 12; ++i) {
+            for (uint8_t d : {2, 6, 0, 4}) {
+                uint16_t x = app->world().world().player().x, y = app->world().world().player().y;
+                app->world().walker().requestStep(uint8_t((d + 4 * (i & 1)) & 7));
+                loudestOver(400);
+                if (app->world().world().player().x != x || app->world().world().player().y != y) break;
+            }
+        }
+    };
+    state.footsteps = false;
+    walk();
+    EXPECT_EQ(stepsHeard(), 0);
+    state.footsteps = true;
+    walk();
+    EXPECT_GT(stepsHeard(), 0);
+}
+
+}  // namespace
+}  // namespace ks::test
