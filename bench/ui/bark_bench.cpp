@@ -12,6 +12,7 @@
 #include "data/hues.h"
 #include "render/screen_buffer.h"
 #include "ui/bark_gump.h"
+#include "bench_font.h"
 #include "ui/font_set.h"
 #include "ui/gump_manager.h"
 #include "ui/journal.h"
@@ -19,24 +20,6 @@
 using namespace ks;
 
 namespace {
-
-constexpr int kWidth = 7, kHeight = 14, kDescent = 3;
-
-std::vector<uint8_t> fontFile() {
-    std::vector<uint8_t> out;
-    for (int f = 0; f < kFontCount; ++f) {
-        out.push_back(1);
-        for (int ch = 32; ch < 256; ++ch) {
-            out.insert(out.end(), {uint8_t(kWidth), uint8_t(kHeight), uint8_t(kDescent)});
-            for (int i = 0; i < kWidth * kHeight; ++i) {
-                uint16_t p = (i + ch) % 2 ? 0 : 0x4210;
-                out.push_back(uint8_t(p));
-                out.push_back(uint8_t(p >> 8));
-            }
-        }
-    }
-    return out;
-}
 
 std::string longText() {
     std::string s;
@@ -65,7 +48,7 @@ struct Fixture {
     Anchors anchors;
     std::unique_ptr<ui::CBarkTexts> texts;
     Fixture() {
-        fonts.loadBytes(fontFile());
+        fonts.loadBytes(bench::fontFile());
         ui::UiServices s;
         s.fonts = &fonts;
         s.journal = &journal;

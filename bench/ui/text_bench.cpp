@@ -7,29 +7,12 @@
 #include <vector>
 
 #include "data/hues.h"
+#include "bench_font.h"
 #include "ui/font_set.h"
 
 using namespace ks;
 
 namespace {
-
-constexpr int kWidth = 7, kHeight = 14, kDescent = 3;
-
-std::vector<uint8_t> fontFile() {
-    std::vector<uint8_t> out;
-    for (int f = 0; f < kFontCount; ++f) {
-        out.push_back(1);
-        for (int ch = 32; ch < 256; ++ch) {
-            out.insert(out.end(), {uint8_t(kWidth), uint8_t(kHeight), uint8_t(kDescent)});
-            for (int i = 0; i < kWidth * kHeight; ++i) {
-                uint16_t p = (i + ch) % 2 ? 0 : 0x4210;  // mid grey
-                out.push_back(uint8_t(p));
-                out.push_back(uint8_t(p >> 8));
-            }
-        }
-    }
-    return out;
-}
 
 std::string longText() {
     const char* words[] = {"the", "merchant", "of", "the", "northern", "road", "sells", "fine", "cloth,", "iron",
@@ -44,7 +27,7 @@ struct Fixture {
     HueTable hues;
     CFontSet fonts{nullptr, &hues};
     std::string text = longText();
-    Fixture() { fonts.loadBytes(fontFile()); }
+    Fixture() { fonts.loadBytes(bench::fontFile()); }
 };
 
 Fixture& fixture() {
@@ -67,17 +50,17 @@ void BM_DrawWrapped1024(benchmark::State& state) {
         benchmark::DoNotOptimize(f.fonts.drawWrapped(0, 0, 3, 38, f.text, 200, s, 2));
         benchmark::ClobberMemory();
     }
-    state.counters["lines"] = e.height / kHeight;
+    state.counters["lines"] = e.height / bench::kGlyphHeight;
 }
 BENCHMARK(BM_DrawWrapped1024);
 
 void BM_DrawLine1024(benchmark::State& state) {
     Fixture& f = fixture();
-    const int width = int(kMaxTextLength) * kWidth;
-    std::vector<Pixel> bitmap(size_t(width) * kHeight);
-    Surface s = Surface::of(bitmap.data(), width, kHeight);
+    const int width = int(kMaxTextLength) * bench::kGlyphWidth;
+    std::vector<Pixel> bitmap(size_t(width) * bench::kGlyphHeight);
+    Surface s = Surface::of(bitmap.data(), width, bench::kGlyphHeight);
     for (auto _ : state) {
-        f.fonts.drawLine(0, kHeight - kDescent - 1, 3, 38, f.text, s);
+        f.fonts.drawLine(0, bench::kGlyphHeight - bench::kGlyphDescent - 1, 3, 38, f.text, s);
         benchmark::ClobberMemory();
     }
 }
