@@ -222,7 +222,14 @@ void ClientWorld::showLabel(world::CWorldObject& obj, const std::string& text, H
     barks.setJournalKind(journalPrefix.empty() ? ui::JournalKind::Plain : ui::JournalKind::Label);
     // Scenery has no serial: its label stands at the press that asked for it.
     Serial speaker = obj.isItem() ? static_cast<world::CItem&>(obj).serial : WorldTexts::kPressPoint;
-    barks.show(speaker, text, hue, font);
+    ui::CBarkGump* label = barks.show(speaker, text, hue, font);
+    // Only compared, never followed: the object may be gone when asked.
+    labelObject_ = &obj;
+    labelText_ = label ? label->id() : ui::kNoGump;
+}
+
+bool ClientWorld::labelShown(const world::CWorldObject& obj) {
+    return &obj == labelObject_ && app_.gumps().find(labelText_) != nullptr;
 }
 
 void ClientWorld::overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) {

@@ -76,6 +76,7 @@ public:
                 const std::string& name, bool replace) override;
     void showLabel(world::CWorldObject& obj, const std::string& text, Hue hue, uint16_t font,
                    const std::string& journalPrefix) override;
+    bool labelShown(const world::CWorldObject& obj) override;
     void clearLastSpeaker() override;
     void destroyOverheadWindows() override;
     void resetWalker() override { walker_->reset(); }
@@ -154,6 +155,9 @@ private:
     std::unique_ptr<windows::ViewPicker> picker_;
     windows::TargetMode target_;
     CLogin* login_ = nullptr;
+    // The object whose label text was shown last, and that text.
+    const world::CWorldObject* labelObject_ = nullptr;
+    ui::GumpId labelText_ = ui::kNoGump;
 };
 
 }  // namespace ks

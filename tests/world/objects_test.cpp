@@ -401,6 +401,12 @@ TEST_F(WorldTest, UseAndLookSendTheirMessages) {
     world.look(*wall);
     ASSERT_EQ(wall->texts.size(), 1u);
     EXPECT_EQ(wall->texts[0].text, "a stone wall");
+    EXPECT_EQ(host.labelsShown, 1);
+    // Once its text has gone, looking again shows the name again.
+    host.labelStillShown = false;
+    world.look(*wall);
+    EXPECT_EQ(host.labelsShown, 2);
+    EXPECT_EQ(wall->texts.size(), 1u);
 }
 
 TEST_F(WorldTest, NamesFollowThePluralRuleAndArticle) {

@@ -71,6 +71,10 @@ public:
     void setInWorld(bool w) override { inWorld = w; }
     void messageBox(const std::string& t, const std::string& x) override { boxes.emplace_back(t, x); }
     void systemText(const std::string& t, Hue, uint16_t) override { texts.push_back(t); }
+    bool labelStillShown = true;
+    int labelsShown = 0;
+    void showLabel(CWorldObject&, const std::string&, Hue, uint16_t, const std::string&) override { ++labelsShown; }
+    bool labelShown(const CWorldObject&) override { return labelStillShown; }
     void relight() override { ++relights; }
     void refreshPaperdolls(CMobile&) override { events.push_back("paperdoll"); }
     WindowId openGump(CItem* owner, uint16_t id, bool asContainer) override {

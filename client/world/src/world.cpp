@@ -726,8 +726,12 @@ void CWorld::look(CWorldObject& obj) {
         sink_.send(buildLookAtObject(static_cast<CItem&>(obj).serial));
         return;
     }
-    for (const OverheadText& t : obj.texts)
-        if (t.isLabel) return;
+    auto isLabel = [](const OverheadText& t) { return t.isLabel; };
+    if (std::any_of(obj.texts.begin(), obj.texts.end(), isLabel)) {
+        if (host_.labelShown(obj)) return;
+        // The label's text has gone: its record goes too, so the name can show again.
+        obj.texts.erase(std::remove_if(obj.texts.begin(), obj.texts.end(), isLabel), obj.texts.end());
+    }
     std::string text = name(obj);
     if ((obj.tileFlags(tiles_) & TileFlag::Stackable) && obj.amount > 1)
         text = std::to_string(obj.amount) + " " + text;

@@ -181,6 +181,8 @@ public:
     virtual void nameAnswered(Serial serial, const std::string& name) {}
     virtual void showLabel(CWorldObject& obj, const std::string& text, Hue hue, uint16_t font,
                            const std::string& journalPrefix) {}
+    // Whether the label last shown for this object is still on the screen.
+    virtual bool labelShown(const CWorldObject& obj) { return true; }
     // A typed command waiting for a target (scrolls of kinds 1 and 2).
     virtual void startScrollTarget(int kind, Serial serial) {}
 };
