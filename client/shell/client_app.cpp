@@ -441,20 +441,23 @@ void ClientApp::playIntro() {
         cursorEnabled_ = false;
         cursor_.setEnabled(false);
         uint32_t length = video->length();
+        bool closeAsked = false;
         for (;;) {
             video->step();
             plat::Event e;
             bool stop = false;
             while (window_->pollEvent(e)) {
                 // Input during the video is swallowed; a key or a left click ends it.
-                if (e.type == plat::Event::Type::KeyDown ||
-                    (e.type == plat::Event::Type::MouseDown && e.button == 0) || e.type == plat::Event::Type::Close)
+                if (e.type == plat::Event::Type::KeyDown || (e.type == plat::Event::Type::MouseDown && e.button == 0))
                     stop = true;
+                if (e.type == plat::Event::Type::Close) stop = closeAsked = true;
             }
             if (stop || video->position() >= length) break;
             backend_.clock().sleep(10);
         }
         video->close();
+        // The close request was taken from the queue: ask again so the main loop ends the program.
+        if (closeAsked) window_->requestClose();
         cursorEnabled_ = true;
         cursor_.setEnabled(true);
         state_.videoPlaying = false;

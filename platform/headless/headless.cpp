@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/ffmpeg_video.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/keys.h"
@@ -299,8 +300,9 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<VideoPlayer> HeadlessBackend::createVideoPlayer(Window&) {
-    return std::make_unique<FakeVideo>(*clock_, videoLength);
+std::unique_ptr<VideoPlayer> HeadlessBackend::createVideoPlayer(Window& window) {
+    if (fakeVideoLength) return std::make_unique<FakeVideo>(*clock_, *fakeVideoLength);
+    return makeFfmpegVideoPlayer(window, *clock_);
 }
 
 }  // namespace plat

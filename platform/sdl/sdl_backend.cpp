@@ -15,6 +15,7 @@
 #include "sdl_audio.h"
 #include "platform/atomic_point.h"
 #include "platform/backend.h"
+#include "platform/ffmpeg_video.h"
 #include "platform/frame.h"
 #include "platform/keys.h"
 #include "platform/thread_timer.h"
@@ -389,15 +390,6 @@ private:
     bool waitOnDescriptors_ = false;  // our own wait sees all input (or there is none)
 };
 
-class NoVideo final : public VideoPlayer {
-public:
-    bool open(const std::string&) override { return false; }
-    uint32_t length() const override { return 0; }
-    uint32_t position() override { return 0; }
-    void step() override {}
-    void close() override {}
-};
-
 class SdlBackend final : public Backend {
 public:
     SdlBackend() : markers_(makeFileInstanceMarkers()) {}
@@ -423,7 +415,9 @@ public:
     std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) override {
         return startThreadTimer(periodMs, std::move(tick));
     }
-    std::unique_ptr<VideoPlayer> createVideoPlayer(Window&) override { return std::make_unique<NoVideo>(); }
+    std::unique_ptr<VideoPlayer> createVideoPlayer(Window& window) override {
+        return makeFfmpegVideoPlayer(window, clock_);
+    }
     std::unique_ptr<AudioDevice> openAudio(AudioPull pull) override { return sdl::openAudio(std::move(pull)); }
 
 private:

@@ -147,7 +147,7 @@ TEST_F(StartupTest, PathBuildersAddOneSeparator) {
 TEST_F(StartupTest, IntroPlaysToItsEnd) {
     install("ShowIntroAnim=yes\r\n");
     writeFile("music/intro.avi", "video");
-    backend.videoLength = 500;
+    backend.fakeVideoLength = 500;
     uint32_t before = backend.clock().ticks();
     startOrFail();
     EXPECT_GE(backend.clock().ticks() - before, 500u);
@@ -157,7 +157,7 @@ TEST_F(StartupTest, IntroPlaysToItsEnd) {
 TEST_F(StartupTest, KeyPressEndsTheIntro) {
     install("ShowIntroAnim=yes\r\n");
     writeFile("music/intro.avi", "video");
-    backend.videoLength = 60000;
+    backend.fakeVideoLength = 60000;
     backend.inputForNextWindow.push_back(plat::Event{.type = plat::Event::Type::KeyDown, .key = 'A'});
     uint32_t before = backend.clock().ticks();
     startOrFail();

@@ -73,6 +73,7 @@ std::string usageText() {
            "  --small        a reduced installation for quick tests: the same files,\n"
            "                 but plain terrain without trees far from the town and\n"
            "                 fewer animation actions\n"
+           "  --intro        with --install: add the intro video and show it at start-up\n"
            "  --port N       login server port written to login.cfg (default 2593)\n"
            "  --verbose      print the time each step took\n";
 }
@@ -120,6 +121,8 @@ bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& 
             o.port = int(n);
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--intro") {
+            o.intro = true;
         } else if (a == "--small") {
             o.small = true;
         } else {
@@ -147,9 +150,10 @@ bool buildInstallation(const BuildOptions& options, BuildReport& report, std::st
     if (!checkInstallDir(s.installDir, error)) return false;
     s.seed = options.seed;
     s.small = options.small;
+    s.intro = options.intro && !image;
     s.loginPort = options.port;
     std::error_code ec;
-    std::filesystem::create_directories(image ? s.installDir + "/music" : s.installDir, ec);
+    std::filesystem::create_directories(image || s.intro ? s.installDir + "/music" : s.installDir, ec);
     if (ec || !std::filesystem::is_directory(s.installDir)) {
         error = "cannot create the installation directory '" + s.installDir + "': " + ec.message();
         return false;

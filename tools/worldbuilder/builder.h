@@ -15,6 +15,7 @@ struct BuildOptions {
     uint64_t seed = 1;
     std::string storePath;  // empty: no installation store is written
     bool small = false;
+    bool intro = false;     // write the intro video and turn it on
     int port = 2593;
     bool verbose = false;
 };

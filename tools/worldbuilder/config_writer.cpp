@@ -23,7 +23,7 @@ bool writeSettingsFiles(const BuildSettings& s, COutputDir& out) {
         {"FrameCounter", "off"},
         {"SavePassword", "off"},
         {"FullScreen", "off"},
-        {"ShowIntroAnim", "no"},
+        {"ShowIntroAnim", s.intro ? "yes" : "no"},
     };
     std::string cfg;
     for (auto& l : lines) cfg += std::string(l[0]) + "=" + l[1] + "\r\n";
@@ -35,7 +35,8 @@ bool writeSettingsFiles(const BuildSettings& s, COutputDir& out) {
     Bytes chardata;
     for (int i = 0; i < 5; ++i) put16(chardata, 2);
     for (int i = 0; i < 5; ++i) put16(chardata, 2);
-    return out.write("chardata.kdt", chardata, 0644, true);
+    if (!out.write("chardata.kdt", chardata, 0644, true)) return false;
+    return !s.intro || writeIntroVideo(out);
 }
 
 }  // namespace ks::wb

@@ -8,6 +8,7 @@
 
 #include "core/art_files.h"
 #include "core/file_lists.h"
+#include "worldbuilder/intro_video.h"
 #include "worldbuilder/writers.h"
 
 namespace ks::wb {
@@ -62,82 +63,6 @@ Bytes midiFile(const std::string& name) {
     return b;
 }
 
-// RIFF chunk helpers for the AVI file.
-size_t openChunk(Bytes& b, const char* tag) {
-    putTag(b, tag);
-    put32(b, 0);
-    return b.size();
-}
-void closeChunk(Bytes& b, size_t start) {
-    if (b.size() % 2) b.push_back(0);
-    poke32(b.data() + start - 4, uint32_t(b.size() - start));
-}
-
-// A short uncompressed AVI: 160 x 120, 24-bit, 10 frames at 10 a second, a
-// sunrise over a line of hills.
-Bytes introVideo() {
-    constexpr int kW = 160, kH = 120, kFrames = 10;
-    constexpr uint32_t kFrameBytes = kW * kH * 3;
-    Bytes b;
-    size_t riff = openChunk(b, "RIFF");
-    putTag(b, "AVI ");
-    size_t hdrl = openChunk(b, "LIST");
-    putTag(b, "hdrl");
-    size_t avih = openChunk(b, "avih");
-    for (uint32_t v : {100000u, kFrameBytes * 10, 0u, 0x10u, uint32_t(kFrames), 0u, 1u, kFrameBytes, uint32_t(kW),
-                       uint32_t(kH), 0u, 0u, 0u, 0u})
-        put32(b, v);
-    closeChunk(b, avih);
-    size_t strl = openChunk(b, "LIST");
-    putTag(b, "strl");
-    size_t strh = openChunk(b, "strh");
-    putTag(b, "vids");
-    putTag(b, "DIB ");
-    for (uint32_t v : {0u, 0u, 0u, 1u, 10u, 0u, uint32_t(kFrames), kFrameBytes, 0xFFFFFFFFu, 0u}) put32(b, v);
-    put16(b, 0);
-    put16(b, 0);
-    put16(b, kW);
-    put16(b, kH);
-    closeChunk(b, strh);
-    size_t strf = openChunk(b, "strf");
-    for (uint32_t v : {40u, uint32_t(kW), uint32_t(kH)}) put32(b, v);
-    put16(b, 1);
-    put16(b, 24);
-    for (uint32_t v : {0u, kFrameBytes, 0u, 0u, 0u, 0u}) put32(b, v);
-    closeChunk(b, strf);
-    closeChunk(b, strl);
-    closeChunk(b, hdrl);
-    size_t movi = openChunk(b, "LIST");
-    putTag(b, "movi");
-    std::vector<uint32_t> offsets;
-    for (int f = 0; f < kFrames; ++f) {
-        offsets.push_back(uint32_t(b.size() - movi));
-        size_t frame = openChunk(b, "00db");
-        int sunY = 20 + 6 * f;  // rows count from the bottom
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                int hill = 30 + (x * 7 % 23);
-                int dx = x - 80, dy = y - sunY;
-                uint8_t r = 40 + uint8_t(y), g = 30 + uint8_t(y / 2), bl = 90 + uint8_t(y);
-                if (dx * dx + dy * dy < 120) r = 250, g = 200, bl = 60;
-                if (y < hill) r = 30, g = 90, bl = 40;
-                b.insert(b.end(), {bl, g, r});
-            }
-        closeChunk(b, frame);
-    }
-    closeChunk(b, movi);
-    size_t idx = openChunk(b, "idx1");
-    for (uint32_t off : offsets) {
-        putTag(b, "00db");
-        put32(b, 0x10);
-        put32(b, off);
-        put32(b, kFrameBytes);
-    }
-    closeChunk(b, idx);
-    closeChunk(b, riff);
-    return b;
-}
-
 const char* const kReadme =
     "Elvara Online\r\n=============\r\n\r\nRun welcome from the root of this disc to install the game.\r\n"
     "Choose Minimum, Typical or Maximum: the larger sizes copy more of the world's data to your disk\r\n"
@@ -170,7 +95,7 @@ bool writeImageFiles(const BuildSettings& s, COutputDir& game, COutputDir& root)
     std::error_code ec;
     std::filesystem::create_directories(root.pathOf(welcome::kArtFolder), ec);
     if (ec) root.fail("cannot create '" + root.pathOf(welcome::kArtFolder) + "': " + ec.message());
-    return ok && game.write("music/intro.avi", introVideo()) && root.writeText(welcome::kDocumentationPage, kDocumentation) &&
+    return ok && writeIntroVideo(game) && root.writeText(welcome::kDocumentationPage, kDocumentation) &&
            writeWelcomeArt(root);
 }
 

@@ -14,6 +14,7 @@ struct BuildSettings {
     uint64_t seed = 1;
     bool small = false;      // reduced test installation
     int loginPort = 2593;
+    bool intro = false;      // the installation has the intro video and shows it
 };
 
 // tiledata.kdt (1,036,288 bytes).
@@ -46,6 +47,8 @@ bool writeSounds(const BuildSettings& s, COutputDir& out);
 bool writeMiscFiles(const BuildSettings& s, COutputDir& out);
 // ks.cfg, login.cfg, chardata.kdt.
 bool writeSettingsFiles(const BuildSettings& s, COutputDir& out);
+// music/intro.avi.
+bool writeIntroVideo(COutputDir& out);
 // The distribution image's own files: settings templates, login.cfg, text
 // files, music and intro video in its game folder; the documentation page at its root.
 bool writeImageFiles(const BuildSettings& s, COutputDir& game, COutputDir& root);

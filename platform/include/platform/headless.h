@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,8 +170,9 @@ public:
     // The stereo samples (left, right) pulled since the last call, in step
     // with the virtual clock: kAudioRate frames for each second advanced.
     std::vector<int16_t> takeAudio();
-    // Length of the fake videos that open (only files that exist open).
-    uint32_t videoLength = 1000;
+    // Set: videos are fakes of this length that open any file that exists;
+    // unset: the FFmpeg player decodes them into the window.
+    std::optional<uint32_t> fakeVideoLength;
     // Input waiting in the queue of the next window created (input during start-up).
     std::vector<Event> inputForNextWindow;
     // Plays a script into every window created from now on.
