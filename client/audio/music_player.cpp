@@ -2,17 +2,6 @@
 
 namespace ks::audio {
 
-const std::array<const char*, kMusicCount> kMusicFiles = {
-    "oldhaven.mid",  "create1.mid",   "stones.mid",    "wanderer.mid",  "lowland.mid",   "northwind.mid",
-    "harvest.mid",   "quietdawn.mid", "elvara.mid",    "brightport.mid", "ashford.mid",  "cairnmoor.mid",
-    "dunmere.mid",   "embervale.mid", "fallowby.mid",  "greywater.mid", "highcrest.mid", "ironhold.mid",
-    "larkspur.mid",  "marrowgate.mid", "nettlewick.mid", "oakshade.mid", "ravensong.mid", "saltmarsh.mid",
-    "thornbury.mid", "cave01.mid",    "dungeon9.mid",  "forest_a.mid",  "intown01.mid",  "jungle_a.mid",
-    "mountn_a.mid",  "plains_a.mid",  "sailing.mid",   "swamp_a.mid",   "tavern01.mid",  "tavern02.mid",
-    "tavern03.mid",  "tavern04.mid",  "combat1.mid",   "combat2.mid",   "combat3.mid",   "approach.mid",
-    "death.mid",     "victory.mid",
-};
-
 CMusicPlayer::CMusicPlayer(MusicHost& host, MusicSequencer& sequencer) : host_(host), sequencer_(sequencer) {}
 
 CMusicPlayer::~CMusicPlayer() { closePiece(); }

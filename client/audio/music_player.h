@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "common/music_files.h"
+
 namespace ks::audio {
 
-constexpr uint16_t kMusicCount = 44;
+using ks::kMusicCount;
+using ks::kMusicFiles;
 constexpr uint16_t kNoPiece = 0xFFFF;
 constexpr uint16_t kStartupPiece = 8;
 constexpr uint16_t kFirstCombatPiece = 38, kLastCombatPiece = 40;
-// The file names in the music folder, by piece index.
-extern const std::array<const char*, kMusicCount> kMusicFiles;
 
 // Plays one MIDI file at a time (FluidSynth in the client; a fake in tests).
 class MusicSequencer {
