@@ -96,6 +96,7 @@ void FluidSequencer::setVolume(uint8_t volume) {
 void FluidSequencer::mixInto(int32_t* mix, size_t frames) {
     if (!ready_) return;
     std::lock_guard<std::mutex> guard(lock_);
+    if (!player_) return;  // no piece: nothing to add (not even the synthesizer's dither)
     while (frames > 0) {
         size_t n = std::min(frames, kChunkFrames);
         int16_t* s = scratch_.data();

@@ -34,6 +34,7 @@ public:
 
     audio::CSoundSystem& sounds() { return sounds_; }
     audio::CMusicPlayer& music() { return music_; }
+    audio::FluidSequencer& musicSequencer() { return sequencer_; }
     // The window sounds (container lids, the refusal 81): centred, full volume.
     void playWindowSound(int sound);
     // After every world update's movement: figures whose walk reached a

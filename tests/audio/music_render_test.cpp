@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <fstream>
 
 #include "audio/audio_output.h"
@@ -26,6 +28,45 @@ double rms(const std::vector<int16_t>& s) {
 void writeFile(const char* path, const ks::wb::Bytes& bytes) {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The playing time of a builder piece: its one track's last tick at its one tempo.
+double secondsOf(const ks::wb::Bytes& b) {
+    if (b.size() < 22 || std::memcmp(b.data(), "MThd", 4) != 0) return -1;
+    double beat = 96, microsPerBeat = 500000;
+    size_t i = 22;
+    uint64_t ticks = 0;
+    while (i < b.size()) {
+        uint32_t delta = 0;
+        while (i < b.size() && (b[i] & 0x80)) delta = (delta << 7) | (b[i++] & 0x7F);
+        if (i >= b.size()) return -1;
+        delta = (delta << 7) | b[i++];
+        ticks += delta;
+        if (i >= b.size()) return -1;
+        uint8_t status = b[i];
+        if (status == 0xFF) {
+            if (i + 2 >= b.size()) return -1;
+            uint8_t type = b[i + 1], length = b[i + 2];
+            if (type == 0x51 && i + 5 < b.size()) microsPerBeat = (b[i + 3] << 16) | (b[i + 4] << 8) | b[i + 5];
+            if (type == 0x2F) return double(ticks) / beat * microsPerBeat / 1e6;
+            i += 3 + length;
+        } else {
+            i += (status & 0xF0) == 0xC0 ? 2 : 3;
+        }
+    }
+    return -1;
+}
+
+TEST(BuilderMusic, FortyFourDistinctPiecesOfTenToThirtySeconds) {
+    std::set<ks::wb::Bytes> seen;
+    for (int piece = 0; piece < 44; ++piece) {
+        ks::wb::Bytes b = ks::wb::composeMusic(piece);
+        double seconds = secondsOf(b);
+        EXPECT_GE(seconds, 10.0) << piece;
+        EXPECT_LE(seconds, 30.0) << piece;
+        seen.insert(b);
+    }
+    EXPECT_EQ(seen.size(), 44u);
 }
 
 struct MusicRender : ::testing::Test {

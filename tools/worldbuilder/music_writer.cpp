@@ -39,7 +39,7 @@ Mood moodOf(int piece) {
     if (piece <= 8) return {84 + piece * 3, &kMajor, 60 + piece % 5, uint8_t(piece % 2 ? 46 : 73), 32, 48, false, 2, 20};
     if (piece <= 24) return {100 + piece % 5 * 4, piece % 3 ? &kMajor : &kDorian, 62 + piece % 4, uint8_t(piece % 2 ? 24 : 71), 33, 49, piece % 4 == 0, 2, 16};
     switch (piece) {
-    case 25: return {60, &kMinor, 52, 11, 32, 89, false, 1, 24};     // cave: slow vibraphone over a pad
+    case 25: return {60, &kMinor, 52, 11, 32, 89, false, 1, 20};     // cave: slow vibraphone over a pad
     case 26: return {66, &kPhrygian, 50, 19, 43, 94, false, 1, 24};  // dungeon: organ, phrygian
     case 27: return {92, &kDorian, 64, 73, 32, 48, false, 2, 20};    // forest: flute and strings
     case 28: return {112, &kMajor, 62, 25, 33, 49, false, 2, 16};    // in town
@@ -47,7 +47,7 @@ Mood moodOf(int piece) {
     case 30: return {70, &kMinor, 55, 60, 43, 48, false, 1, 24};     // mountains: horn
     case 31: return {96, &kMajor, 62, 48, 32, 89, false, 2, 20};     // plains: strings
     case 32: return {104, &kMajor, 60, 21, 33, 49, false, 2, 18};    // sailing: accordion
-    case 33: return {60, &kMinor, 53, 71, 43, 95, false, 1, 24};     // swamp: clarinet
+    case 33: return {60, &kMinor, 53, 71, 43, 95, false, 1, 20};     // swamp: clarinet
     case 34: case 35: case 36: case 37:                               // taverns: fiddle, lute, drums
         return {126 + (piece - 34) * 4, piece % 2 ? &kMajor : &kDorian, 64 + piece % 3, uint8_t(piece % 2 ? 40 : 24), 33, 21, true, 4, 14};
     case 38: case 39: case 40:                                        // combat: brass and timpani, fast
@@ -144,7 +144,8 @@ Bytes composeMusic(int piece) {
         int d = ((degree % 7) + 7) % 7;
         return m.root + scale[size_t(d)] + 12 * (octave + (degree < 0 ? (degree - 6) / 7 : degree / 7));
     };
-    const int bars = std::max(4, (m.seconds * m.tempo / 60 + 3) / 4 / 4 * 4);
+    // Whole four-bar phrases, as near the mood's length as they come.
+    const int bars = std::max(4, (m.seconds * m.tempo / 60 + 8) / 16 * 4);
     const uint32_t bar = 4 * kTicksPerBeat;
     const uint32_t step = uint32_t(kTicksPerBeat / m.notesPerBeat);
     int degree = 0;
