@@ -100,6 +100,7 @@ bool ClientApp::start(int& exitCode) {
     window_->setMenuCheck(cmd::Music, state_.settings.music);
     window_->setMenuCheck(cmd::Sound, state_.settings.sound);
     showSystemText(std::string("KS Version ") + kVersionText + ".");
+    sound_->music().play(audio::kStartupPiece, true);
 
     state_.lastTick = backend_.clock().ticks();
     return true;

@@ -83,6 +83,7 @@ public:
     void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
     void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
     void playSound(const world::SoundRequest& s) override;  // with the sounds, in sound_wiring.cpp
+    void playMusic(uint16_t piece) override;                // the same
     // The terrain around the player: loaded where the map is recentred
     // (entry, teleport), reloaded from scratch when the map cache is cleared.
     void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) override;

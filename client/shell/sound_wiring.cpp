@@ -12,12 +12,18 @@
 namespace ks {
 
 SoundWiring::SoundWiring(plat::Backend& backend, ClientApp& app, CGameState& state, GameData& data)
-    : backend_(backend), app_(app), state_(state), data_(data), sounds_(*this, mixer_) {
+    : backend_(backend), app_(app), state_(state), data_(data), sounds_(*this, mixer_), music_(*this, sequencer_),
+      random_(backend.clock().ticks() | 1) {
     output_.addSource(mixer_);
+    output_.addSource(sequencer_);
+    music_.setVolume(state.settings.musicVol);
+    music_.setEnabled(state.settings.music);
+    app.musicSwitched = [this](bool on) { music_.setEnabled(on); };
     sounds_.setMasterVolume(state.settings.soundVol);
     sounds_.setEnabled(state.settings.sound);
     app.soundSwitched = [this](bool on) { sounds_.setEnabled(on); };
     WorldUpdateSteps& steps = app.worldSteps();
+    steps.music = [this] { music_.tick(); };
     steps.sound = [this] { sounds_.tick(); };
     // Footsteps follow the frames the movement step just advanced.
     movement_ = std::move(steps.movement);
@@ -32,6 +38,8 @@ SoundWiring::SoundWiring(plat::Backend& backend, ClientApp& app, CGameState& sta
 SoundWiring::~SoundWiring() {
     device_.reset();
     app_.soundSwitched = nullptr;
+    app_.musicSwitched = nullptr;
+    app_.worldSteps().music = nullptr;
     app_.worldSteps().sound = nullptr;
     app_.worldSteps().movement = std::move(movement_);
 }
@@ -52,6 +60,12 @@ void SoundWiring::listener(int& x, int& y) {
 void SoundWiring::playerText(const std::string& text) {
     app_.world().overheadText(app_.world().world().player(), text, 0, 3);
 }
+
+bool SoundWiring::playerExists() { return app_.worldIfAny() && state_.inWorld; }
+
+bool SoundWiring::warMode() { return playerExists() && app_.world().world().player().warMode; }
+
+std::string SoundWiring::musicPath(const char* file) { return state_.installPath(std::string("music/") + file); }
 
 void SoundWiring::footsteps() {
     ClientWorld* cw = app_.worldIfAny();
@@ -77,6 +91,10 @@ void SoundWiring::footsteps() {
 
 void ClientWorld::playSound(const world::SoundRequest& s) {
     if (SoundWiring* sound = app_.sound()) sound->sounds().serverSound(s.mode, s.sound, s.x, s.y);
+}
+
+void ClientWorld::playMusic(uint16_t piece) {
+    if (SoundWiring* sound = app_.sound()) sound->music().play(piece, true);
 }
 
 void ClientWorld::playCentredSound(uint16_t id) {

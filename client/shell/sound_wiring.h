@@ -2,14 +2,18 @@
 // The sound effects as the client runs them: the audio output of the backend
 // playing the eight voices, sounds read from the sound file and placed around
 // the player, the world update's fade step, the Sound setting, the master
-// volume, and the footsteps of walking figures.
+// volume, the footsteps of walking figures, and the music (FluidSynth, into
+// the same output) with the Music setting and the music volume.
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/fluid_sequencer.h"
+#include "audio/music_player.h"
 #include "audio/sound_mixer.h"
 #include "audio/sound_system.h"
 #include "platform/backend.h"
@@ -20,7 +24,7 @@ class ClientApp;
 class CGameState;
 class GameData;
 
-class SoundWiring final : public audio::SoundHost {
+class SoundWiring final : public audio::SoundHost, public audio::MusicHost {
 public:
     // Opens the audio output and hooks the sound system into the shell.
     SoundWiring(plat::Backend& backend, ClientApp& app, CGameState& state, GameData& data);
@@ -29,6 +33,8 @@ public:
     SoundWiring& operator=(const SoundWiring&) = delete;
 
     audio::CSoundSystem& sounds() { return sounds_; }
+    audio::CMusicPlayer& music() { return music_; }
+    audio::FluidSequencer& musicSequencer() { return sequencer_; }
     // The window sounds (container lids, the refusal 81): centred, full volume.
     void playWindowSound(int sound);
     // After every world update's movement: figures whose walk reached a
@@ -41,6 +47,12 @@ public:
     void listener(int& x, int& y) override;
     void playerText(const std::string& text) override;
 
+    // MusicHost
+    bool playerExists() override;
+    bool warMode() override;
+    uint32_t random() override { return uint32_t(random_()); }
+    std::string musicPath(const char* file) override;
+
 private:
     plat::Backend& backend_;
     ClientApp& app_;
@@ -49,6 +61,9 @@ private:
     audio::SoundMixer mixer_;
     audio::AudioOutput output_;
     audio::CSoundSystem sounds_;
+    audio::FluidSequencer sequencer_;
+    audio::CMusicPlayer music_;
+    std::minstd_rand random_;
     std::function<void()> movement_;               // the movement step it wraps
     std::unordered_map<uint32_t, int> lastFrames_;  // by serial: the frame each figure showed
     std::unique_ptr<plat::AudioDevice> device_;    // last: closed first, before what it pulls from

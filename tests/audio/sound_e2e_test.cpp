@@ -11,6 +11,15 @@ namespace {
 
 class SoundE2eTest : public ClientServerTest {
 protected:
+    // The effects are measured alone: the music, the output's other source, is off.
+    void SetUp() override {
+        ClientServerTest::SetUp();
+        if (app && state.settings.music) app->command(cmd::Music);
+    }
+    // The music is read from the installation's own folder.
+    void prepareInstallation() override {
+        std::filesystem::copy(sharedData() / "music", installDir / "music", std::filesystem::copy_options::recursive);
+    }
     // The loudest sample the output carried over `ms` of world updates.
     int loudestOver(uint32_t ms) {
         backend.takeAudio();
@@ -42,6 +51,20 @@ TEST_F(SoundE2eTest, TheAmbientSoundPlaysAfterEntryAndTheSoundSettingSilencesIt)
     EXPECT_EQ(loudestOver(500), 0);
     app->command(cmd::Sound);
     EXPECT_GT(loudestOver(1000), 200);
+}
+
+TEST_F(SoundE2eTest, MusicTurnedOnChoosesAPeacePieceThatSounds) {
+    ASSERT_TRUE(runUntil([&] { return state.inWorld; }));
+    app->command(cmd::Sound);
+    app->command(cmd::Music);
+    EXPECT_EQ(app->sound()->music().current(), audio::kNoPiece);
+    ASSERT_TRUE(app->sound()->musicSequencer().waitUntilReady());  // the soundfont, loaded on a worker
+    loudestOver(4000);  // the choice comes within 36 world updates
+    EXPECT_LE(app->sound()->music().current(), 8);
+    EXPECT_GT(loudestOver(2000), 200);
+    app->command(cmd::Music);
+    EXPECT_EQ(app->sound()->music().current(), audio::kNoPiece);
+    EXPECT_EQ(loudestOver(500), 0);
 }
 
 TEST_F(SoundE2eTest, ThePlayersWalkPlaysFootstepsUnlessTheyAreOff) {

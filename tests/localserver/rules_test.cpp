@@ -281,13 +281,20 @@ std::vector<uint8_t> soundAt(uint16_t sound, uint16_t x, uint16_t y, int z) {
             uint8_t(y >> 8), uint8_t(y), uint8_t(uint16_t(z) >> 8), uint8_t(z)};
 }
 
+TEST_F(Rules, EntryStartsATownPiece) {
+    world->enter(2, 0x101, "Lia", 1);
+    bool music = false;
+    for (const Sent& m : sent) music = music || (m.session == 2 && m.bytes == std::vector<uint8_t>{msg::PlayMusic, 0, 9});
+    EXPECT_TRUE(music);
+}
+
 TEST_F(Rules, WarModeIsAnsweredWithTheStateAndStyleAndShownToOthers) {
     world->enter(2, 0x101, "Lia", 1);
     sent.clear();
     const uint8_t style[3] = {1, 40, 60};
     ASSERT_TRUE(world->handle(1, bytes(buildWarModeRequest(7, style))));
     // The requester: 0x72 with the war state (any non-zero is war) and its fighting style.
-    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0].session, 1);
     EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{msg::WarMode, 1, 1, 40, 60}));
     // The other player: 0x77 with the war flag.
@@ -302,11 +309,15 @@ TEST_F(Rules, WarModeIsAnsweredWithTheStateAndStyleAndShownToOthers) {
     EXPECT_EQ(sent[2].bytes, drawn);
     EXPECT_EQ(sent[3].bytes, drawn);
     EXPECT_NE(sent[2].session, sent[3].session);
+    // The requester's music turns to combat.
+    EXPECT_EQ(sent[4].session, 1);
+    EXPECT_EQ(sent[4].bytes, (std::vector<uint8_t>{msg::PlayMusic, 0, 38}));
     sent.clear();
     ASSERT_TRUE(world->handle(1, bytes(buildWarModeRequest(0, style))));
     EXPECT_EQ(sent.at(0).bytes, (std::vector<uint8_t>{msg::WarMode, 0, 1, 40, 60}));
     EXPECT_EQ(sent.at(1).bytes[15], 0);
     EXPECT_EQ(sent.at(2).bytes, soundAt(wb::sounds::kWarOff, p.x, p.y, p.z));
+    EXPECT_EQ(sent.size(), 4u);  // no music: the client chooses a peace piece itself
 }
 
 TEST_F(Rules, TheShowBowsDiesLeavesADressedCorpseAndRises) {

@@ -29,6 +29,7 @@ public:
     void multiPlacement(const MultiPlacement& m) override {
         routed.push_back("multi " + std::to_string(m.multiId) + " " + std::to_string(m.words[3]));
     }
+    void playMusic(uint16_t piece) override { routed.push_back("music " + std::to_string(piece)); }
     void disconnect() override { routed.push_back("disconnect"); }
     void loginComplete() override { routed.push_back("login complete"); }
     WindowId createSpellbook(CItem*) override {
@@ -514,6 +515,14 @@ TEST_F(HandlersTest, AnOpenSequenceRecordsOnlySoundsAtAPlace) {
     EXPECT_TRUE(handlers.state.sequence.empty());
     run(Msg(0x54).u8(1).u16(42).u16(0).u16(1).u16(2).u16(3).bytes());
     EXPECT_EQ(handlers.state.sequence.size(), 1u);
+}
+
+TEST_F(HandlersTest, MusicRequestNeedsItsWholeIndex) {
+    run(Msg(0x6D).u16(38).bytes());
+    run(Msg(0x6D).u16(44).bytes());  // out of range: the music player refuses it
+    run(Msg(0x6D).u8(0).bytes());    // truncated
+    run(Msg(0x6D).bytes());
+    EXPECT_EQ(host.routed, (std::vector<std::string>{"music 38", "music 44"}));
 }
 
 TEST_F(HandlersTest, DeathSendsTheWarModeRequest) {

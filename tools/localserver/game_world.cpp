@@ -65,6 +65,10 @@ std::vector<uint8_t> soundBytes(uint8_t mode, uint16_t sound, uint16_t x, uint16
 }
 constexpr uint8_t kAmbientSound = 0, kSoundAtPlace = 1;
 
+// Message 0x6D: the client plays this music piece now.
+std::vector<uint8_t> musicBytes(uint16_t piece) { return {msg::PlayMusic, uint8_t(piece >> 8), uint8_t(piece)}; }
+constexpr uint16_t kTownMusic = 9, kCombatMusic = 38;
+
 // Skin hues of the town's people (light to dark), and the light image a
 // light source on the ground carries in its facing byte.
 constexpr Hue kSkinLight = 0x03EE, kSkinMid = 0x03ED, kSkinDark = 0x03EB;
@@ -298,6 +302,7 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     sendPlayer(session, p);
     sendStatus(p);
     send_(session, soundBytes(kAmbientSound, S::kAmbientMeadow, 0, 0, 0));
+    send_(session, musicBytes(kTownMusic));
     send_(session, {msg::LoginComplete});
 }
 
@@ -640,6 +645,8 @@ void GameWorld::handleWarMode(Player& p, uint8_t war, const uint8_t style[3]) {
         if (s != p.session && nearPlayer(q, p.x, p.y)) send_(s, bytes);
     // The blade drawn or put away, heard by everyone near.
     sendNear(p.x, p.y, soundBytes(kSoundAtPlace, p.war ? S::kWarOn : S::kWarOff, p.x, p.y, p.z));
+    // Drawing a blade starts the fighting music; at peace the client chooses its own.
+    if (p.war) send_(p.session, musicBytes(kCombatMusic));
 }
 
 // ---- the wandering mobiles and the show ---------------------------------------

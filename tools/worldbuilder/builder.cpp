@@ -173,6 +173,7 @@ bool buildInstallation(const BuildOptions& options, BuildReport& report, std::st
         {"animations", [&] { return writeAnimations(s, out); }},
         {"fonts", [&] { return writeFonts(s, out); }},
         {"sounds", [&] { return writeSounds(s, out); }},
+        {"music", [&] { return writeMusic(s, out); }},
         {"other files", [&] { return writeMiscFiles(s, out); }},
     };
     bool ok = true;

@@ -1,5 +1,5 @@
 // The files only the distribution image has: the settings templates of the
-// three sizes, the text files and the music of the installation lists, the
+// three sizes, the text files of the installation lists, the
 // intro video, and at the image's root the documentation page and the
 // installer's pictures.
 
@@ -26,41 +26,6 @@ std::string templateText(const char* hdUsage, int cacheMb) {
     std::string text;
     for (const auto& [key, value] : lines) text += std::string(key) + "=" + value + "\r\n";
     return text;
-}
-
-void putBe16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void putBe32(Bytes& b, uint32_t v) {
-    for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-
-// A short standard MIDI file (format 0): a tempo, an instrument and a phrase
-// of eight notes that differ from file to file.
-Bytes midiFile(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
-    static const uint8_t kScale[] = {0, 2, 4, 5, 7, 9, 11, 12};
-    Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 120 beats a minute
-                   0x00, 0xC0, uint8_t(h % 80)};             // instrument
-    uint8_t base = uint8_t(48 + (h >> 8) % 24);
-    for (int i = 0; i < 8; ++i) {
-        uint8_t note = uint8_t(base + kScale[(h >> (3 * i)) % 8]);
-        track.insert(track.end(), {0x00, 0x90, note, 0x60, 0x60, 0x80, note, 0x40});
-    }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    Bytes b;
-    putTag(b, "MThd");
-    putBe32(b, 6);
-    putBe16(b, 0);
-    putBe16(b, 1);
-    putBe16(b, 96);
-    putTag(b, "MTrk");
-    putBe32(b, uint32_t(track.size()));
-    b.insert(b.end(), track.begin(), track.end());
-    return b;
 }
 
 const char* const kReadme =
@@ -91,7 +56,6 @@ bool writeImageFiles(const BuildSettings& s, COutputDir& game, COutputDir& root)
               game.writeText("regions.txt", "0 Brightwater\r\n1 Brightwater Square\r\n2 The Wilds\r\n") &&
               game.writeText("version.dat", "1.0.0\r\n") &&
               game.writeText("versioninfo", "Elvara Online 1.0.0\n");
-    for (const std::string& name : welcome::musicFiles()) ok = ok && game.write(name, midiFile(name));
     std::error_code ec;
     std::filesystem::create_directories(root.pathOf(welcome::kArtFolder), ec);
     if (ec) root.fail("cannot create '" + root.pathOf(welcome::kArtFolder) + "': " + ec.message());

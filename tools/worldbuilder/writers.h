@@ -40,6 +40,10 @@ bool writeAnimations(const BuildSettings& s, COutputDir& out);
 bool writeFonts(const BuildSettings& s, COutputDir& out);
 // multi.idx and multi.kdt.
 bool writeMultis(const BuildSettings& s, COutputDir& out);
+// One piece of music (0 to 43) as a Standard MIDI File.
+Bytes composeMusic(int piece);
+// The 44 pieces in the "music" folder.
+bool writeMusic(const BuildSettings& s, COutputDir& out);
 // soundidx.kdt and sound.kdt.
 bool writeSounds(const BuildSettings& s, COutputDir& out);
 // skills.idx, skills.kdt, skillgrp.kdt, regions.kdt, worldmap.rle, palette.kdt,

@@ -1,5 +1,7 @@
 #include "core/file_lists.h"
 
+#include "common/music_files.h"
+
 namespace ks::welcome {
 
 const char* sizeName(InstallSize size) {
@@ -12,17 +14,11 @@ const char* sizeName(InstallSize size) {
 }
 
 const std::vector<std::string>& musicFiles() {
-    static const std::vector<std::string> names = {
-        "music/town1.mid", "music/town2.mid", "music/town3.mid", "music/market.mid", "music/harbour.mid",
-        "music/tavern1.mid", "music/tavern2.mid", "music/tavern3.mid", "music/forest1.mid", "music/forest2.mid",
-        "music/plains1.mid", "music/plains2.mid", "music/mountain1.mid", "music/mountain2.mid", "music/swamp1.mid",
-        "music/desert1.mid", "music/snow1.mid", "music/cave1.mid", "music/cave2.mid", "music/dungeon1.mid",
-        "music/dungeon2.mid", "music/castle1.mid", "music/temple1.mid", "music/night1.mid", "music/night2.mid",
-        "music/rain1.mid", "music/wind1.mid", "music/mystery1.mid", "music/peace1.mid", "music/peace2.mid",
-        "music/journey1.mid", "music/journey2.mid", "music/festival1.mid", "music/lament1.mid", "music/ruins1.mid",
-        "music/shrine1.mid", "music/dawn1.mid", "music/combat1.mid", "music/combat2.mid", "music/combat3.mid",
-        "music/create1.mid", "music/death.mid", "music/victory.mid", "music/sailing.mid",
-    };
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const char* file : kMusicFiles) n.push_back(std::string("music/") + file);
+        return n;
+    }();
     return names;
 }
 

@@ -736,6 +736,12 @@ void CWorldHandlers::playSound(ByteReader& m) {
         host_.playSound(s);
 }
 
+void CWorldHandlers::playMusic(ByteReader& m) {
+    begin(m, false);
+    uint16_t piece = m.u16be();
+    if (m.ok()) host_.playMusic(piece);
+}
+
 void CWorldHandlers::weather(ByteReader& m) {
     begin(m, false);
     uint8_t type = m.u8();
@@ -796,7 +802,7 @@ void registerWorldHandlers(const HandlerRegistrar& reg, CWorldHandlers& h) {
         {0x55, &CWorldHandlers::loginComplete},     {0x54, &CWorldHandlers::playSound},
         {0x65, &CWorldHandlers::weather},           {0x6C, &CWorldHandlers::targetCursor},
         {0x99, &CWorldHandlers::multiPlacementCursor}, {0x2F, &CWorldHandlers::ignored},
-        {0x1C, &CWorldHandlers::speech},
+        {0x1C, &CWorldHandlers::speech},           {0x6D, &CWorldHandlers::playMusic},
     };
     for (const auto& e : kTable) {
         Fn fn = e.fn;

@@ -88,6 +88,7 @@ public:
     void disconnect(ByteReader& m);          // 0x26
     void loginComplete(ByteReader& m);       // 0x55
     void playSound(ByteReader& m);           // 0x54
+    void playMusic(ByteReader& m);           // 0x6D
     void weather(ByteReader& m);             // 0x65
     void targetCursor(ByteReader& m);        // 0x6C
     void multiPlacementCursor(ByteReader& m);// 0x99

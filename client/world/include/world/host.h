@@ -139,6 +139,8 @@ public:
     virtual void startAnimation(CMobile& mobile, const AnimationRequest& a) {}
     virtual void weather(uint8_t type, uint8_t amount) {}
     virtual void playSound(const SoundRequest& s) {}
+    // The server asks for a music piece (message 0x6D).
+    virtual void playMusic(uint16_t piece) {}
     virtual void enterDeadState() {}
     virtual void destroyOverheadWindows() {}
 

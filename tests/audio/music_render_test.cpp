@@ -1,0 +1,127 @@
+// A piece composed by the world builder, played through FluidSynth into the
+// headless backend's capture: it sounds, ends, and falls silent.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <fstream>
+
+#include "audio/audio_output.h"
+#include "audio/fluid_sequencer.h"
+#include "platform/headless.h"
+#include "worldbuilder/writers.h"
+
+namespace {
+
+using namespace ks::audio;
+
+double rms(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+}
+
+void writeFile(const char* path, const ks::wb::Bytes& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The playing time of a builder piece: its one track's last tick at its one tempo.
+double secondsOf(const ks::wb::Bytes& b) {
+    if (b.size() < 22 || std::memcmp(b.data(), "MThd", 4) != 0) return -1;
+    double beat = 96, microsPerBeat = 500000;
+    size_t i = 22;
+    uint64_t ticks = 0;
+    while (i < b.size()) {
+        uint32_t delta = 0;
+        while (i < b.size() && (b[i] & 0x80)) delta = (delta << 7) | (b[i++] & 0x7F);
+        if (i >= b.size()) return -1;
+        delta = (delta << 7) | b[i++];
+        ticks += delta;
+        if (i >= b.size()) return -1;
+        uint8_t status = b[i];
+        if (status == 0xFF) {
+            if (i + 2 >= b.size()) return -1;
+            uint8_t type = b[i + 1], length = b[i + 2];
+            if (type == 0x51 && i + 5 < b.size()) microsPerBeat = (b[i + 3] << 16) | (b[i + 4] << 8) | b[i + 5];
+            if (type == 0x2F) return double(ticks) / beat * microsPerBeat / 1e6;
+            i += 3 + length;
+        } else {
+            i += (status & 0xF0) == 0xC0 ? 2 : 3;
+        }
+    }
+    return -1;
+}
+
+TEST(BuilderMusic, FortyFourDistinctPiecesOfTenToThirtySeconds) {
+    std::set<ks::wb::Bytes> seen;
+    for (int piece = 0; piece < 44; ++piece) {
+        ks::wb::Bytes b = ks::wb::composeMusic(piece);
+        double seconds = secondsOf(b);
+        EXPECT_GE(seconds, 10.0) << piece;
+        EXPECT_LE(seconds, 30.0) << piece;
+        seen.insert(b);
+    }
+    EXPECT_EQ(seen.size(), 44u);
+}
+
+struct MusicRender : ::testing::Test {
+    MusicRender() {
+        output.addSource(sequencer);
+        device = backend.openAudio([this](int16_t* out, size_t frames) { output.pull(out, frames); });
+    }
+    ~MusicRender() override {
+        device.reset();
+        std::remove("piece.mid");
+    }
+    plat::HeadlessBackend backend;
+    FluidSequencer sequencer;
+    AudioOutput output;
+    std::unique_ptr<plat::AudioDevice> device;
+};
+
+TEST_F(MusicRender, ABuilderPieceSoundsThenEnds) {
+    ASSERT_TRUE(sequencer.waitUntilReady());
+    writeFile("piece.mid", ks::wb::composeMusic(38));
+    ASSERT_TRUE(sequencer.open("piece.mid"));
+    ASSERT_TRUE(sequencer.start());
+    backend.advance(2000);
+    double start = rms(backend.takeAudio());
+    EXPECT_GT(start, 300.0);
+    int seconds = 2;
+    while (sequencer.isPlaying() && seconds < 60) backend.advance(1000), ++seconds;
+    EXPECT_FALSE(sequencer.isPlaying());
+    EXPECT_GE(seconds, 10);
+    EXPECT_LE(seconds, 30);
+    // The last notes' release and reverb die away.
+    backend.advance(4000);
+    backend.takeAudio();
+    backend.advance(1000);
+    std::vector<int16_t> tail = backend.takeAudio();
+    ASSERT_FALSE(tail.empty());
+    EXPECT_LT(rms(tail), start / 100);
+}
+
+TEST_F(MusicRender, OnlyMidiFilesOpen) {
+    EXPECT_FALSE(sequencer.open("missing.mid"));
+    writeFile("piece.mid", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0});
+    EXPECT_FALSE(sequencer.open("piece.mid"));
+    EXPECT_FALSE(sequencer.isOpen());
+}
+
+TEST_F(MusicRender, ADamagedPieceEndsAtOnce) {
+    ASSERT_TRUE(sequencer.waitUntilReady());
+    ks::wb::Bytes bytes = ks::wb::composeMusic(5);
+    bytes.resize(30);  // the track is cut short
+    writeFile("piece.mid", bytes);
+    // Refused at once, or ended at its first rendering: either way nothing keeps playing.
+    bool started = sequencer.open("piece.mid") && sequencer.start();
+    backend.advance(500);
+    EXPECT_FALSE(started && sequencer.isPlaying());
+}
+
+}  // namespace
