@@ -18,7 +18,9 @@ TEST(SoundRecord, SamplesFollowTheHeaderAndAnOddByteIsDropped) {
         std::vector<int16_t> out{7, 7, 7, 7, 7};
         EXPECT_EQ(ks::parseSoundRecord(record, out), c.sound) << c.bytes;
         ASSERT_EQ(out.size(), c.samples) << c.bytes;
-        if (c.samples) EXPECT_EQ(uint16_t(out[0]), 40 | (41 << 8));
+        if (c.samples) {
+            EXPECT_EQ(uint16_t(out[0]), 40 | (41 << 8));
+        }
     }
 }
 

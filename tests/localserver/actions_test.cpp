@@ -265,7 +265,9 @@ TEST_F(Actions, APickUpIsHeldOrRefusedWithItsReason) {
             EXPECT_EQ(last().reason, *c.refusal) << c.what;
             ASSERT_EQ(idsFor(1), (std::vector<uint8_t>{msg::PickUpRefused})) << c.what;
             EXPECT_EQ(sent.back().bytes, (std::vector<uint8_t>{msg::PickUpRefused, uint8_t(*c.refusal)})) << c.what;
-            if (before) EXPECT_EQ(item(serial)->amount, before->amount) << c.what;  // still where it was
+            if (before) {
+                EXPECT_EQ(item(serial)->amount, before->amount) << c.what;  // still where it was
+            }
             EXPECT_NE(world->player(1)->held, serial) << c.what;
         } else {
             EXPECT_EQ(last().outcome, Outcome::Held) << c.what;
