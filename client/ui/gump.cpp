@@ -84,6 +84,12 @@ ClipRect CGump::screenRect() const {
     return {sx, sy, sx + shownWidth(), sy + shownHeight()};
 }
 
+bool CGump::takesInput() const {
+    for (const CGump* g = this; g; g = g->parent_)
+        if (!g->enabled) return false;
+    return true;
+}
+
 void CGump::invalidate() {
     if (manager_) manager_->markChanged();
 }

@@ -184,6 +184,8 @@ public:
     ClipRect screenRect() const;
     // Asks for the window to be drawn again (the next frame presents it).
     void invalidate();
+    // False when the window or one of its ancestors is disabled.
+    bool takesInput() const;
 
     const char* name = "normal gump";
     int result = 0;         // a value a child button stores into its owner
@@ -199,6 +201,9 @@ public:
     bool savedUnder = false;
     int alternateState = 0;  // non-zero: frame 1 and the alternate size (minimised)
     bool visible = true;
+    // A disabled window (a screen waiting for an answer) is drawn but takes no
+    // presses or keys, nor do its children.
+    bool enabled = true;
     int grabX = 0, grabY = 0;
     int homeX = 0, homeY = 0;
 

@@ -264,9 +264,12 @@ CGump* CGumpManager::FindGumpAt(int x, int y, const CGump* ignore, bool skipBark
     return hit;
 }
 
+// A press on a disabled window (or a child of one) does nothing and captures nothing.
+CGump* CGumpManager::takingInput(CGump* g) { return g && g->takesInput() ? g : nullptr; }
+
 void CGumpManager::onLeftDown(int x, int y) {
     WalkGuard guard(*this);
-    if (!captured_) captured_ = FindGumpAt(x, y, nullptr, true);
+    if (!captured_) captured_ = takingInput(FindGumpAt(x, y, nullptr, true));
     if (CGump* c = captured_) {
         c->toLocal(x, y);
         c->OnLeftDown(x, y);
@@ -283,7 +286,7 @@ void CGumpManager::onLeftUp(int x, int y) {
 
 void CGumpManager::onRightDown(int x, int y) {
     WalkGuard guard(*this);
-    if (!captured_) captured_ = FindGumpAt(x, y, nullptr, true);
+    if (!captured_) captured_ = takingInput(FindGumpAt(x, y, nullptr, true));
     if (CGump* c = captured_) {
         c->toLocal(x, y);
         c->OnRightDown(x, y);
@@ -304,14 +307,14 @@ void CGumpManager::onRightUp(int x, int y) {
 bool CGumpManager::onKey(int code) {
     if (!focused_) return false;
     WalkGuard guard(*this);
-    focused_->OnKey(code);
+    if (focused_->takesInput()) focused_->OnKey(code);
     return true;
 }
 
 bool CGumpManager::onChar(int ch) {
     WalkGuard guard(*this);
     if (focused_) {
-        focused_->OnKey(ch);
+        if (focused_->takesInput()) focused_->OnKey(ch);
         return true;
     }
     if (ch == kKeyTab) return true;

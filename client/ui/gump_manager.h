@@ -164,6 +164,7 @@ public:
     size_t savedUnderCount() const { return saved_.size(); }
 
 private:
+    static CGump* takingInput(CGump* g);
     struct WalkGuard;
     bool hasArt(int gumpId) const;
     void link(CGump* window, CGump* parent);

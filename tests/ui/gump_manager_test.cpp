@@ -189,6 +189,25 @@ TEST(GumpManager, APlainWindowReleasesTheCaptureOnRelease) {
     EXPECT_EQ(f.gumps.captured(), nullptr);
 }
 
+TEST(GumpManager, ADisabledWindowAndItsChildrenTakeNoPressesOrKeys) {
+    Fixture f;
+    Probe* screen = f.probe(0, 0, 100, 100);
+    Probe* field = f.probe(10, 10, 20, 20, screen);
+    f.gumps.SetFocus(field);
+    screen->enabled = false;
+    f.gumps.onLeftDown(15, 15);
+    f.gumps.onRightDown(50, 50);
+    EXPECT_EQ(f.gumps.captured(), nullptr);
+    EXPECT_TRUE(f.gumps.onChar('a'));  // swallowed, not the speech line's
+    EXPECT_TRUE(f.gumps.onKey(kKeyLeft));
+    EXPECT_TRUE(field->log.empty());
+    EXPECT_TRUE(screen->log.empty());
+    screen->enabled = true;
+    f.gumps.onChar('a');
+    f.gumps.onLeftDown(15, 15);
+    EXPECT_EQ(field->log, (std::vector<std::string>{"key 97", "down 5,5"}));
+}
+
 TEST(GumpManager, TickDragsTheCapturedWindowAndHoversTheOneUnderTheMouse) {
     Fixture f;
     Probe* a = f.probe(0, 0, 100, 100);
