@@ -9,6 +9,7 @@
 #include "worldbuilder/art_encode.h"
 #include "worldbuilder/art_pictures.h"
 #include "worldbuilder/catalog.h"
+#include "worldbuilder/gump_art_creation.h"
 #include "worldbuilder/gump_pictures.h"
 #include "worldbuilder/indexed_file.h"
 #include "worldbuilder/text_raster.h"
@@ -88,39 +89,6 @@ void addLoginScreens(CGumpSet& g) {
     g.field(1142, 220, 20, 2);
     g.button(1144, 80, 24, "Cancel");
     g.button(1147, 80, 24, "OK");
-
-    // Character creation: statistics, skills, appearance and start screens.
-    g.panel(1200, 400, 280, "New Character");
-    g.field(1201, 160, 20);
-    g.field(1202, 160, 20, 3);
-    g.field(1205, 160, 20);
-    g.field(1206, 160, 20, 3);
-    g.add(1209, p.thumb(12, 16, false));
-    g.add(1210, p.thumb(12, 16, true));
-    g.button(1212, 24, 22, "v", 2);
-    g.button(1215, 80, 24, "Back", 2);
-    g.button(1218, 80, 24, "Next", 2);
-    g.add(1227, p.thumb(14, 16, false));
-    g.panel(1230, 430, 290, "Skills");
-    g.button(1232, 80, 24, "Back");
-    g.button(1235, 80, 24, "Next");
-    for (int i = 0; i < 3; ++i) g.button(1238 + i * 3, 24, 22, "v");
-    g.add(1247, p.rowBox(160, 18, 0));
-    g.add(1260, p.overlayPanel(420, 340, 0, 0, 420, 340, "Appearance"));
-    g.add(1261, p.portrait(60, 110, "Hero"));
-    g.add(1262, p.portrait(60, 110, "Heroine"));
-    g.add(1263, p.plinth(120, 30, false));
-    g.add(1264, p.plinth(120, 30, true));
-    g.button(1265, 80, 24, "Back");
-    g.button(1268, 80, 24, "Next");
-    g.button(1271, 70, 22, "Sex");
-    g.button(1274, 24, 22, "v");
-    g.button(1277, 24, 22, "v");
-    g.panel(1300, 400, 220, "Starting Place");
-    g.button(1301, 80, 24, "Back", 2);
-    g.button(1304, 80, 24, "Create", 2);
-    g.button(1307, 24, 22, "v", 2);
-    g.button(1310, 24, 22, "v", 2);
 }
 
 void addWindows(CGumpSet& g) {
@@ -297,6 +265,7 @@ void addControls(CGumpSet& g) {
     g.add(5110, p.highlightCap(true));
     g.add(1226, p.choiceList(240, 290, "Choose", 196, 198, 185, 2, 210, 20, 178, 264, 204, 284));
     g.add(1228, p.choiceList(390, 290, "Skills", 358, 362, 354, 4, 378, 22, 350, 264, 372, 286));
+    g.add(1227, p.thumb(14, 16, false));
     for (int i = 0; i < 3; ++i) {
         g.add(5240 + i, p.textButtonPiece(i, false));
         g.add(5243 + i, p.textButtonPiece(i, true));
@@ -315,6 +284,7 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
         return false;
     }
     CGumpSet set(painter);
+    addCreationArt(set.file(), painter);
     addLoginScreens(set);
     addWindows(set);
     addControls(set);
