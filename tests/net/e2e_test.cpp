@@ -225,8 +225,9 @@ TEST_F(EndToEnd, CharacterRequestsAndTheirRefusals) {
     test::RecordingScreens screens;
     ASSERT_TRUE(reachCharacterList(screens));
     EXPECT_EQ(login->slots()[0].name, "Tam");
-    EXPECT_EQ(login->towns().size(), 4u);
+    EXPECT_EQ(login->towns().size(), 5u);
     EXPECT_EQ(login->locations()[1], "Brightwater: The Old Bridge");
+    EXPECT_EQ(login->towns()[4], "Arena (test)");
 
     auto lastText = [&] { return host.messages.empty() ? std::string() : host.messages.back().text; };
     login->requestDelete("wrong", 0);
@@ -254,6 +255,15 @@ TEST_F(EndToEnd, CharacterRequestsAndTheirRefusals) {
     fresh.name = "Ida";
     fresh.password = "ipw";
     fresh.sex = 1;
+    fresh.stats[0] = 10, fresh.stats[1] = 70, fresh.stats[2] = 20;
+    fresh.skills[0] = 28, fresh.skills[1] = 24, fresh.skills[2] = 33;
+    fresh.skillValues[0] = 33, fresh.skillValues[1] = 33, fresh.skillValues[2] = 34;
+    fresh.skinHue = 1010;
+    fresh.hairStyle = 2;
+    fresh.hairHue = 1120;
+    fresh.beardStyle = 3;  // a woman's beard is dropped
+    fresh.townIndex = 2;
+    fresh.locationIndex = 2;
     login->requestCreate(fresh);
     ASSERT_TRUE(runUntil([&] { return loginComplete > 0; }));
     EXPECT_EQ(login->defaultCharacter(), 1);  // the lowest free slot
@@ -270,6 +280,17 @@ TEST_F(EndToEnd, CharacterRequestsAndTheirRefusals) {
     EXPECT_EQ(chars[0].password, "newpw");
     EXPECT_EQ(chars[1].name, "Ida");
     EXPECT_EQ(chars[1].sex, 1);
+    // The whole request is kept, hues as sent (the chosen hue + 1).
+    const server::CharacterChoices& kept = chars[1].choices;
+    EXPECT_EQ(kept.stats, (std::array<uint8_t, 3>{10, 70, 20}));
+    EXPECT_EQ(kept.skills, (std::array<uint8_t, 3>{28, 24, 33}));
+    EXPECT_EQ(kept.skillValues, (std::array<uint8_t, 3>{33, 33, 34}));
+    EXPECT_EQ(kept.skinHue, 1011);
+    EXPECT_EQ(kept.hairStyle, 2);
+    EXPECT_EQ(kept.hairHue, 1121);
+    EXPECT_EQ(kept.beardStyle, 0);
+    EXPECT_EQ(kept.town, 2);
+    EXPECT_EQ(kept.location, 2);
 }
 
 // Creating a character under a name the account already has never leaves the

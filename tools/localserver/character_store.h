@@ -6,15 +6,31 @@
 // the client; the file is therefore written with mode 0600.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 
 namespace ks::server {
 
+// What a create request chose beyond the name, password and sex, kept as
+// sent (hues are the chosen hue + 1, as on the wire).
+struct CharacterChoices {
+    std::array<uint8_t, 3> stats{};
+    std::array<uint8_t, 3> skills{};
+    std::array<uint8_t, 3> skillValues{};
+    uint16_t skinHue = 0x03EA;
+    uint8_t hairStyle = 0;  // 0 short, 1 long, 2 pony tail, 3 none
+    uint16_t hairHue = 0x044E;
+    uint8_t beardStyle = 0;  // 0 none, 1 to 4 a beard
+    uint16_t beardHue = 0x044E;
+    uint8_t town = 0, location = 0;
+};
+
 struct StoredCharacter {
     std::string name;  // empty: a free slot
     std::string password;
     uint8_t sex = 0;
+    CharacterChoices choices;
 };
 
 using AccountCharacters = std::array<StoredCharacter, 5>;

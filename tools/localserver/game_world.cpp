@@ -241,7 +241,7 @@ void GameWorld::populate() {
 
 // ---- entering and leaving ------------------------------------------------------
 
-void GameWorld::enter(int session, Serial serial, const std::string& name, uint8_t sex) {
+void GameWorld::enter(int session, Serial serial, const std::string& name, uint8_t sex, const CharacterChoices& looks) {
     leave(session);
     Player p;
     p.session = session;
@@ -249,7 +249,7 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     p.name = name;
     p.sex = sex ? 1 : 0;
     p.body = Graphic(T::kBodyMale + p.sex);
-    p.hue = 0x03EA;
+    p.hue = looks.skinHue;
     p.x = L::kStartX;
     p.y = L::kStartY;
     p.z = L::kStartZ;
@@ -263,7 +263,9 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     wear(serial, T::kShirt, T::kLayerShirt, 0x0035, session);
     wear(serial, p.sex ? T::kSkirt : T::kPants, p.sex ? T::kLayerSkirt : T::kLayerPants, 0x01BB, session);
     wear(serial, T::kShoes, T::kLayerShoes, 0, session);
-    wear(serial, p.sex ? T::kLongHair : T::kShortHair, T::kLayerHair, 0x044E, session);
+    const Graphic hair[] = {T::kShortHair, T::kLongHair, T::kPonytail};
+    if (looks.hairStyle < std::size(hair)) wear(serial, hair[looks.hairStyle], T::kLayerHair, looks.hairHue, session);
+    if (!p.sex && looks.beardStyle != 0) wear(serial, T::kBeard, T::kLayerBeard, looks.beardHue, session);
     wear(serial, T::kBackpack, T::kLayerBackpack, 0, session);
     Serial pack = nextItemSerial_ - 1;
     for (auto [g, n, x, y] : {std::tuple{T::kGold, 100, 45, 65}, {T::kApple, 2, 80, 80}, {T::kBook, 1, 60, 100}}) {

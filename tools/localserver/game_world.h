@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "character_store.h"
 #include "common/bytes.h"
 #include "common/types.h"
 #include "move/walkability.h"
@@ -133,7 +134,7 @@ public:
 
     // Sends world entry, everything around the start, the player's status,
     // and login complete.
-    void enter(int session, Serial serial, const std::string& name, uint8_t sex);
+    void enter(int session, Serial serial, const std::string& name, uint8_t sex, const CharacterChoices& looks = {});
     void leave(int session);
     bool inWorld(int session) const { return players_.count(session) != 0; }
 

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/types.h"
@@ -26,6 +27,7 @@ constexpr Town kTowns[] = {
     {1, "Brightwater", "The Old Bridge"},
     {2, "Oakvale", "The Market Square"},
     {3, "Stonereach", "The North Gate"},
+    {4, "Arena (test)", "The Practice Yard"},  // offered by the server, left out of the client's town list
 };
 
 std::vector<uint8_t> bytesOf(const CMessage& m) { return {m.bytes().begin(), m.bytes().end()}; }
@@ -376,7 +378,20 @@ void LocalServer::handleCreate(Session& s, ByteReader& r) {
     std::string name = readName(r);
     std::string password = readName(r);
     uint8_t sex = r.u8();
-    r.skip(3 + 6 + 2 + 1 + 2 + 1 + 2 + 1 + 1);
+    CharacterChoices choices;
+    for (uint8_t& v : choices.stats) v = r.u8();
+    for (size_t i = 0; i < 3; ++i) {
+        choices.skills[i] = r.u8();
+        choices.skillValues[i] = r.u8();
+    }
+    choices.skinHue = r.u16be();
+    choices.hairStyle = std::min<uint8_t>(r.u8(), 3);
+    choices.hairHue = r.u16be();
+    uint8_t beard = r.u8();
+    choices.beardStyle = sex ? 0 : std::min<uint8_t>(beard, 4);
+    choices.beardHue = r.u16be();
+    choices.town = r.u8();
+    choices.location = r.u8();
     uint32_t slot = r.u32be();
     if (!r.ok()) return;
     AccountCharacters& chars = store_.account(s.account);
@@ -401,7 +416,7 @@ void LocalServer::handleCreate(Session& s, ByteReader& r) {
         sendByte(s, msg::CharacterLoginFailed, 3);
         return;
     }
-    chars[slot] = {name, password, uint8_t(sex ? 1 : 0)};
+    chars[slot] = {name, password, uint8_t(sex ? 1 : 0), choices};
     store_.save();
     enterWorld(s, int(slot));
 }
@@ -436,7 +451,7 @@ void LocalServer::handleChangePassword(Session& s, ByteReader& r) {
 void LocalServer::enterWorld(Session& s, int slot) {
     s.playingSlot = slot;
     const StoredCharacter& c = store_.account(s.account)[size_t(slot)];
-    world_->enter(s.id, kFirstPlayerSerial + uint32_t(slot), c.name, c.sex);
+    world_->enter(s.id, kFirstPlayerSerial + uint32_t(slot), c.name, c.sex, c.choices);
 }
 
 // ---- test API ---------------------------------------------------------------
