@@ -3,9 +3,22 @@
 #include <algorithm>
 
 #include "config/scramble.h"
+#include "data/hues.h"
+#include "data/multi.h"
 #include "screens/creation_screen_base.h"
 
 namespace ks::screens {
+
+CreationContext creationContext(const std::vector<std::string>& towns, const std::vector<std::string>& locations,
+                                const CharacterSlots& slots, const SkillTable& skills, const HueTable& hues) {
+    CreationContext c;
+    c.towns = towns;
+    c.locations = locations;
+    for (size_t i = 0; i < slots.size() && i < c.slotsInUse.size(); ++i) c.slotsInUse[i] = !slots[i].name.empty();
+    for (uint32_t i = 0; i < kSkillCount; ++i) c.skillNames.push_back(skills.skill(i).name);
+    c.skin.starts = hues.skinGroups();
+    return c;
+}
 
 CCharacterCreation::CCharacterCreation(ui::CGumpManager& gumps, CreationHooks hooks)
     : gumps_(gumps), hooks_(std::move(hooks)) {}
@@ -119,6 +132,7 @@ void CCharacterCreation::create() {
         hooks_.writeSetting("PlayerName", c.name);
         if (hooks_.savePassword) hooks_.writeSetting("Password", scrambleText(c.password));
     }
+    if (hooks_.resetChatColours) hooks_.resetChatColours(int(c.slot));
     if (auto* s = dynamic_cast<CCreationScreen*>(find(CreationStep::Start))) s->setWaiting(true);
     if (hooks_.requestCreate) hooks_.requestCreate(c);
 }

@@ -18,13 +18,19 @@
 #include <vector>
 
 #include "net/builders.h"
+#include "net/login.h"
 #include "screens/creation_rules.h"
 #include "ui/gump.h"
 #include "ui/gump_manager.h"
 
+namespace ks {
+class HueTable;
+class SkillTable;
+}  // namespace ks
+
 namespace ks::screens {
 
-constexpr int kCreationSlots = 5;
+constexpr int kCreationSlots = int(kCharacterSlots);
 
 // What creation reads from the login sequence and the game data when it starts.
 struct CreationContext {
@@ -34,6 +40,11 @@ struct CreationContext {
     SkinGroups skin;
     std::array<bool, kCreationSlots> slotsInUse{};  // the rows of the selection screen
 };
+
+// The context from the character list (towns, locations and slots, as the
+// login sequence keeps them) and the game data (skill names, skin groups).
+CreationContext creationContext(const std::vector<std::string>& towns, const std::vector<std::string>& locations,
+                                const CharacterSlots& slots, const SkillTable& skills, const HueTable& hues);
 
 // What creation asks of the rest of the client. Every hook may be empty.
 struct CreationHooks {
@@ -48,6 +59,9 @@ struct CreationHooks {
     std::function<void(const CreateCharacterChoices&)> requestCreate;
     // "ks.cfg" keys written on Create.
     std::function<void(std::string_view key, std::string_view value)> writeSetting;
+    // Create: the speech and emote colours of the new character's slot go
+    // back to 0 ("chardata.kdt").
+    std::function<void(int slot)> resetChatColours;
     bool savePassword = false;
 };
 

@@ -13,6 +13,7 @@
 #include "data/data_store.h"
 #include "data/gump.h"
 #include "data/hues.h"
+#include "data/multi.h"
 #include "fixture.h"
 #include "render/screen_buffer.h"
 #include "screens/creation_screens.h"
@@ -37,6 +38,7 @@ public:
     DataStore store;
     GumpReader reader{store};
     HueTable hues;
+    SkillTable skills;
     bool ok = false;
 
 private:
@@ -44,10 +46,14 @@ private:
         wb::BuildSettings settings;
         settings.installDir = dir.path();
         wb::COutputDir out(dir.path());
-        if (!(wb::writeGumps(settings, out) && wb::writeFonts(settings, out) && wb::writeHues(settings, out))) return;
+        if (!(wb::writeGumps(settings, out) && wb::writeFonts(settings, out) && wb::writeHues(settings, out) &&
+              wb::writeMiscFiles(settings, out)))
+            return;
         ks::test::fillMissingDataFiles(dir.path());
         std::vector<DataMessage> messages;
-        ok = store.open({dir.path(), dir.path(), true, 0}, messages) && hues.loadHueFile(dir.file("hues.kdt"));
+        ok = store.open({dir.path(), dir.path(), true, 0}, messages);
+        hues.loadHues(dir.path());
+        skills.loadSkills(store);
     }
 };
 
@@ -66,19 +72,12 @@ protected:
         s.errorBox = [this](const std::string& text, const std::string&) { boxes.push_back(text); };
         manager = std::make_unique<ui::CGumpManager>(screen, std::move(s));
 
-        context.towns = {"", "Proving Grounds (test)", "Northmoor", "Saltmarsh"};
-        context.locations = {"", "Northmoor: The Old Bridge", "Saltmarsh: Harbour Steps"};
-        for (const char* n : {"Alchemy", "Anatomy", "Animal Lore", "Appraising", "Armoury", "Bowcraft", "Begging",
-                              "Blacksmithing", "Fletching", "Bardic Lore", "Camping", "Carpentry", "Cartography",
-                              "Cooking", "Hiding", "Discordance", "Evaluation", "Healing", "Fishing", "Forensics",
-                              "Herding", "Stealth", "Provocation", "Inscription", "Lockpicking", "Magery",
-                              "Resistance", "Tactics", "Snooping", "Musicianship", "Poisoning", "Archery",
-                              "Spirit Lore", "Stealing", "Tailoring", "Taming", "Tasting", "Tinkering", "Tracking",
-                              "Veterinary"})
-            context.skillNames.push_back(n);
-        context.skin.starts = {0, 8, 16, 24, 32, 40, 48};
-        context.slotsInUse = {true, false, true, false, false};
-
+        CharacterSlots slots;
+        slots[0].name = "Tam";
+        slots[2].name = "Ida";
+        context = creationContext({"", "Proving Grounds (test)", "Northmoor", "Saltmarsh"},
+                                  {"", "Northmoor: The Old Bridge", "Saltmarsh: Harbour Steps"}, slots, data.skills,
+                                  data.hues);
         CreationHooks h;
         h.context = [this] { return context; };
         h.showMessage = [this](std::string_view text, ui::GumpId over) { messages.push_back({std::string(text), over}); };
@@ -87,6 +86,7 @@ protected:
         h.writeSetting = [this](std::string_view k, std::string_view v) {
             settings.emplace_back(std::string(k), std::string(v));
         };
+        h.resetChatColours = [this](int slot) { chatResets.push_back(slot); };
         h.savePassword = true;
         creation = std::make_unique<CCharacterCreation>(*manager, std::move(h));
     }
@@ -191,6 +191,7 @@ protected:
     int selections = 0;
     std::vector<std::pair<std::string, std::string>> settings;
     std::vector<CreateCharacterChoices> requests;
+    std::vector<int> chatResets;
 };
 
 }  // namespace ks::screens::test

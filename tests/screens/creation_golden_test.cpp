@@ -38,7 +38,7 @@ TEST_F(CreationGolden, FourScreens) {
 
     click(410, 314);
     click(193, 247);
-    choose("Healing");
+    choose("Field Medicine");
     EXPECT_TRUE(frameMatches("creation_skills"));
 
     click(382, 307);

@@ -17,6 +17,14 @@ int creationScreensOpen(const ui::CGumpManager& m) {
                              [](const ui::CGump* g) { return !g->closed() && g->IsCharCreation(); }));
 }
 
+TEST_F(CreationTest, ContextFromTheCharacterListAndTheGameData) {
+    EXPECT_EQ(context.slotsInUse, (std::array<bool, kCreationSlots>{true, false, true, false, false}));
+    ASSERT_EQ(context.skillNames.size(), 50u);
+    EXPECT_EQ(context.skillNames[7], "Smithing");
+    EXPECT_EQ(context.skin.starts, (std::vector<uint32_t>{0, 8, 16, 24, 32, 40, 48}));  // the skin hue file's groups
+    EXPECT_EQ(context.towns[3], "Saltmarsh");
+}
+
 TEST_F(CreationTest, StartOpensStatisticsWithSkillsWaiting) {
     creation->startCreation();
     EXPECT_EQ(creation->currentStep(), int(CreationStep::Statistics));
@@ -80,8 +88,8 @@ TEST_F(CreationTest, ProfessionPresetsStatisticsAndSkills) {
     EXPECT_EQ(boxAt(273, 275)->number(), 24);
     passStatistics();
     EXPECT_EQ(creation->values().skills, (Triple{4, 5, 27}));
-    EXPECT_EQ(boxAt(229, 150)->text(), "Armoury");
-    EXPECT_EQ(boxAt(229, 239)->text(), "Tactics");
+    EXPECT_EQ(boxAt(229, 150)->text(), "Weaponlore");
+    EXPECT_EQ(boxAt(229, 239)->text(), "Battle Tactics");
     EXPECT_EQ(boxAt(401, 250)->number(), 34);
 }
 
@@ -89,11 +97,11 @@ TEST_F(CreationTest, TwoOfTheSameSkillAreRefused) {
     creation->startCreation();
     passStatistics();
     click(195, 158);
-    choose("Bowcraft");
+    choose("Guarding");
     click(193, 203);
-    choose("Bowcraft");
+    choose("Guarding");
     click(193, 247);
-    choose("Blacksmithing");
+    choose("Smithing");
     EXPECT_EQ(creation->values().skills, (Triple{5, 5, 7}));
     click(382, 307);
     ASSERT_EQ(messages.size(), 1u);
@@ -259,7 +267,7 @@ std::vector<uint8_t> expectedCreate() {
     text("secret");
     b.push_back(0);                             // sex
     for (int v : {38, 38, 24}) b.push_back(uint8_t(v));  // the Warrior's statistics
-    for (int v : {4, 33, 5, 33, 7, 34}) b.push_back(uint8_t(v));  // skill 3 changed to Blacksmithing
+    for (int v : {4, 33, 5, 33, 7, 34}) b.push_back(uint8_t(v));  // skill 3 changed to Smithing
     word(1001 + 48 + 7 + 1);                    // skin: group 6, shade 7
     b.push_back(2);                             // pony tail
     word(1101 + 32 + 6 + 1);                    // hair: the far ends of both sliders
@@ -280,7 +288,7 @@ TEST_F(CreationTest, CreateSendsEveryChoice) {
     type("secret");
     passStatistics();
     click(193, 247);
-    choose("Blacksmithing");
+    choose("Smithing");
     click(382, 307);
     click(165, 208);
     choose("Pony tail");
@@ -306,6 +314,7 @@ TEST_F(CreationTest, CreateSendsEveryChoice) {
     const std::vector<std::pair<std::string, std::string>> written = {{"PlayerName", "Aldous Reed"},
                                                                         {"Password", scrambleText("secret")}};
     EXPECT_EQ(settings, written);
+    EXPECT_EQ(chatResets, std::vector<int>{1});
 }
 
 TEST_F(CreationTest, RefusedCreateWorksAgainWithoutDuplicates) {
