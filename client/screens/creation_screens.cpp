@@ -130,7 +130,7 @@ void CCharacterCreation::create() {
     CreateCharacterChoices c = choices();
     if (hooks_.writeSetting) {
         hooks_.writeSetting("PlayerName", c.name);
-        if (hooks_.savePassword) hooks_.writeSetting("Password", scrambleText(c.password));
+        if (hooks_.savePassword && hooks_.savePassword()) hooks_.writeSetting("Password", scrambleText(c.password));
     }
     if (hooks_.resetChatColours) hooks_.resetChatColours(int(c.slot));
     if (auto* s = dynamic_cast<CCreationScreen*>(find(CreationStep::Start))) s->setWaiting(true);

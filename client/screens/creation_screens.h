@@ -6,10 +6,19 @@
 // world is entered. The start screen's Create hands the collected choices to
 // the login sequence.
 //
-// Wiring: the shell keeps one CCharacterCreation next to the login screens;
-// the selection screen's New character calls startCreation(), the world
-// entry calls destroyScreens(), and a refusal of the server while a create
-// is under way calls createRefused().
+// Wiring: the shell keeps one CCharacterCreation next to the login screens
+// (destroyed before the window manager); the selection screen's New
+// character calls startCreation(), the world entry calls destroyScreens(),
+// and a refusal of the server while a create is under way calls
+// createRefused(). The hooks, once at start-up:
+//   hooks.context = [&] { return creationContext(login.towns(), login.locations(), login.slots(),
+//                                                data.skills, data.hues); };
+//   hooks.requestCreate = [&](const CreateCharacterChoices& c) { login.requestCreate(c); };
+//   hooks.writeSetting = [&](auto key, auto value) { host.writeSetting(key, value); };
+//   hooks.savePassword = [&] { return settings.savePassword; };
+//   hooks.showSelection = <enable or create the selection screen>;
+//   hooks.showMessage = <a message window that enables `over` again when confirmed>;
+//   hooks.resetChatColours = <speech and emote hue of the slot to 0, "chardata.kdt" rewritten>;
 
 #include <array>
 #include <functional>
@@ -62,7 +71,8 @@ struct CreationHooks {
     // Create: the speech and emote colours of the new character's slot go
     // back to 0 ("chardata.kdt").
     std::function<void(int slot)> resetChatColours;
-    bool savePassword = false;
+    // Whether "Password" is written too (the account screen's setting).
+    std::function<bool()> savePassword;
 };
 
 // The texts shown by the screens.

@@ -87,7 +87,7 @@ protected:
             settings.emplace_back(std::string(k), std::string(v));
         };
         h.resetChatColours = [this](int slot) { chatResets.push_back(slot); };
-        h.savePassword = true;
+        h.savePassword = [this] { return savePassword; };
         creation = std::make_unique<CCharacterCreation>(*manager, std::move(h));
     }
 
@@ -192,6 +192,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> settings;
     std::vector<CreateCharacterChoices> requests;
     std::vector<int> chatResets;
+    bool savePassword = true;
 };
 
 }  // namespace ks::screens::test

@@ -317,6 +317,23 @@ TEST_F(CreationTest, CreateSendsEveryChoice) {
     EXPECT_EQ(chatResets, std::vector<int>{1});
 }
 
+TEST_F(CreationTest, PasswordIsSavedOnlyWhenAsked) {
+    for (bool save : {true, false}) {
+        savePassword = save;
+        settings.clear();
+        creation->startCreation();
+        click(250, 155);
+        type("pw");
+        passStatistics("Ida Reed");
+        click(382, 307);
+        click(409, 154);
+        click(395, 285);
+        std::vector<std::pair<std::string, std::string>> written = {{"PlayerName", "Ida Reed"}};
+        if (save) written.emplace_back("Password", scrambleText("pw"));
+        EXPECT_EQ(settings, written) << save;
+    }
+}
+
 TEST_F(CreationTest, RefusedCreateWorksAgainWithoutDuplicates) {
     creation->startCreation();
     passStatistics();
