@@ -41,7 +41,8 @@ public:
         button(160, 204, 1274, 1275, 1276, [this] { openStyles(hairBox_, kHairStyles); });
         beardBox_ = box(368, 230, 106, 14, CInputControlGump::Selector, 0)->id();
         beardButton_ = button(374, 204, 1277, 1278, 1279, [this] { openStyles(beardBox_, kBeardStyles); })->id();
-        for (int i = 0; i < SliderCount; ++i) sliders_[i] = slider(kSliders[i].start, kSliders[i].end, kSliders[i].y)->id();
+        for (int i = 0; i < SliderCount; ++i)
+            sliders_[i] = slider(kSliders[i].start, kSliders[i].end, kSliders[i].y)->id();
         button(405, 150, 1268, 1269, 1270, [this] { creation_.go(step_, CreationStep::Start); });
         button(168, 151, 1265, 1266, 1267, [this] { creation_.go(step_, CreationStep::Skills); });
         picture(80, 133, 1261);

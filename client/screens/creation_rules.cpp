@@ -29,7 +29,9 @@ size_t findNoCase(std::string_view text, std::string_view word) {
     return std::string_view::npos;
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) { return findNoCase(text.substr(0, prefix.size()), prefix) == 0; }
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return findNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
 
 }  // namespace
 

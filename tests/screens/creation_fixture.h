@@ -80,7 +80,9 @@ protected:
                                   data.hues);
         CreationHooks h;
         h.context = [this] { return context; };
-        h.showMessage = [this](std::string_view text, ui::GumpId over) { messages.push_back({std::string(text), over}); };
+        h.showMessage = [this](std::string_view text, ui::GumpId over) {
+            messages.push_back({std::string(text), over});
+        };
         h.showSelection = [this] { ++selections; };
         h.requestCreate = [this](const CreateCharacterChoices& c) { requests.push_back(c); };
         h.writeSetting = [this](std::string_view k, std::string_view v) {

@@ -145,7 +145,9 @@ Image hair(int style, bool female) {
         });
     }
     if (female)  // a fringe
-        img.paint([](int x, int y) -> uint16_t { return y >= 14 && y < 19 && std::abs(x - kCx) < 13 ? strand(x, y, 19) : 0; });
+        img.paint([](int x, int y) -> uint16_t {
+            return y >= 14 && y < 19 && std::abs(x - kCx) < 13 ? strand(x, y, 19) : 0;
+        });
     return img;
 }
 
@@ -153,7 +155,9 @@ Image beard(int style) {
     Image img(kFigW, kFigH);
     switch (style) {
     case 1:  // goatee
-        img.paint([](int x, int y) -> uint16_t { return inEllipse(x, y, kCx, 45, 5, 5) && y > 40 ? strand(x, y, 16) : 0; });
+        img.paint([](int x, int y) -> uint16_t {
+            return inEllipse(x, y, kCx, 45, 5, 5) && y > 40 ? strand(x, y, 16) : 0;
+        });
         break;
     case 2:  // long beard
         img.fillPolygon({{kCx - 14, 34}, {kCx + 14, 34}, {kCx + 9, 62}, {kCx, 72}, {kCx - 9, 62}}, grey5(16));
