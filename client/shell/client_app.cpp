@@ -436,6 +436,8 @@ void ClientApp::playIntro() {
     bool soundWas = state_.settings.sound;
     if (musicWas && musicSwitched) musicSwitched(false);
     if (soundWas && soundSwitched) soundSwitched(false);
+    // The video's sound track has the audio output to itself.
+    if (sound_) sound_->closeOutput();
     auto video = backend_.createVideoPlayer(*window_);
     if (video && (video->open(state_.installPath("music/intro.avi")) || video->open(state_.cdPath("music/intro.avi")))) {
         state_.videoPlaying = true;
@@ -463,6 +465,8 @@ void ClientApp::playIntro() {
         cursor_.setEnabled(true);
         state_.videoPlaying = false;
     }
+    video.reset();
+    if (sound_) sound_->openOutput();
     if (musicWas && musicSwitched) musicSwitched(true);
     if (soundWas && soundSwitched) soundSwitched(true);
 }

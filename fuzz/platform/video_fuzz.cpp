@@ -1,5 +1,6 @@
 // The intro video is a file anyone can replace: whatever it holds, the player
-// either refuses it or plays it to an end without reading out of bounds.
+// either refuses it or plays it (pictures and sound) to an end without
+// reading out of bounds.
 
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ffmpeg_video.h"
 #include "platform/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    auto player = plat::makeFfmpegVideoPlayer(*window, backend.clock());
+    auto player = backend.createVideoPlayer(*window);
     if (player->open(path)) {
         uint32_t length = player->length();
         for (int i = 0; i < 50 && player->position() < length; ++i) {
@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         player->close();
     }
+    backend.takeAudio();
     std::remove(path.c_str());
     return 0;
 }
