@@ -103,6 +103,8 @@ bool ClientApp::start(int& exitCode) {
     sound_->music().play(audio::kStartupPiece, true);
 
     state_.lastTick = backend_.clock().ticks();
+    // Start-up's cost to the player: the soundfont and whatever else is slow belongs after this.
+    plat::debugOutput(("main loop reached " + std::to_string(state_.lastTick - createdAt_) + " ms after start").c_str());
     return true;
 }
 
