@@ -293,10 +293,13 @@ private:
     }
 
     void startSound() {
-        if (!sound_ || !openAudio_) return;
-        decodeSoundUntil(kSoundLeadMs);
-        std::shared_ptr<SoundRing> ring = ring_;
-        device_ = openAudio_([ring](int16_t* out, size_t frames) { ring->pull(out, frames); });
+        if (!sound_) return;
+        if (openAudio_) {
+            decodeSoundUntil(kSoundLeadMs);
+            std::shared_ptr<SoundRing> ring = ring_;
+            device_ = openAudio_([ring](int16_t* out, size_t frames) { ring->pull(out, frames); });
+        }
+        if (!device_) closeSound();  // nowhere to play it: not decoded at all
     }
 
     // Reads on until the sound decoded reaches `ms` into the video (or the
