@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libavformat-dev libavcodec-dev libswscale-dev libpng-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev xvfb xauth

@@ -57,3 +57,4 @@ exact=$(awk -v d=$(( n2 - n1 )) -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d 
 sampled=$(awk -v d=$(( (u2 + s2) - (u1 + s1) )) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }')
 echo "idle CPU $where: $exact % of one core over ${seconds} s (tick sampling: $sampled %)"
 grep -m1 'first frame' "$tmp/log" || true
+grep -m1 'main loop reached' "$tmp/log" || true

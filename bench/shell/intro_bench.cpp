@@ -1,5 +1,5 @@
-// Decoding and presenting one frame of the intro video, against a memcpy of
-// the 640 x 480 frame it presents.
+// Decoding and presenting one frame of the intro video (with its share of
+// the sound track), against a memcpy of the 640 x 480 frame it presents.
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,6 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/ffmpeg_video.h"
 #include "platform/headless.h"
 #include "worldbuilder/intro_video.h"
 
@@ -27,7 +26,7 @@ std::string introPath() {
 void BM_IntroFrame(benchmark::State& state) {
     plat::HeadlessBackend backend;
     auto window = backend.createWindow("bench");
-    auto player = plat::makeFfmpegVideoPlayer(*window, backend.clock());
+    auto player = backend.createVideoPlayer(*window);
     const uint32_t frameMs = 1000 / ks::wb::kIntroFps + 1;
     if (!player->open(introPath())) return state.SkipWithError("cannot open the intro");
     player->step();
@@ -40,6 +39,7 @@ void BM_IntroFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         player->step();  // one picture decoded, converted and presented
+        if (state.iterations() % 64 == 0) backend.takeAudio();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * plat::kScreenPixels * 2);
 }

@@ -29,10 +29,25 @@ FluidSequencer::FluidSequencer(std::string soundFont) : scratch_(kChunkFrames * 
     fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) return;
-    fluid_synth_set_gain(synth_, float(kFullGain));
+    gain_ = float(kFullGain);
+    fluid_synth_set_gain(synth_, gain_);
+    // The synthesizer is locked while the font loads: nothing else touches it until then.
     loader_ = std::thread([this, font = std::move(soundFont)] {
-        fontLoaded_ = fluid_synth_sfload(synth_, font.c_str(), 1) != FLUID_FAILED;
-        ready_ = fontLoaded_;
+        bool loaded = fluid_synth_sfload(synth_, font.c_str(), 1) != FLUID_FAILED;
+        std::lock_guard<std::mutex> guard(lock_);
+        fontLoaded_ = loaded;
+        ready_ = loaded;
+        if (!loaded) {
+            waiting_.clear();  // no piece ever plays
+            startWaiting_ = false;
+            return;
+        }
+        fluid_synth_set_gain(synth_, gain_);
+        if (!waiting_.empty()) {
+            std::vector<uint8_t> piece = std::move(waiting_);
+            waiting_.clear();
+            if (openLocked(piece) && startWaiting_) fluid_player_play(player_);
+        }
     });
 }
 
@@ -58,6 +73,16 @@ bool FluidSequencer::open(const std::string& path) {
     if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return false;
     std::lock_guard<std::mutex> guard(lock_);
     closeLocked();
+    if (!ready_) {
+        // Kept until the font is in (and dropped if it never comes).
+        waiting_ = std::move(bytes);
+        startWaiting_ = false;
+        return true;
+    }
+    return openLocked(bytes);
+}
+
+bool FluidSequencer::openLocked(const std::vector<uint8_t>& bytes) {
     player_ = new_fluid_player(synth_);
     if (!player_) return false;
     if (fluid_player_add_mem(player_, bytes.data(), bytes.size()) != FLUID_OK) {
@@ -69,6 +94,7 @@ bool FluidSequencer::open(const std::string& path) {
 
 bool FluidSequencer::start() {
     std::lock_guard<std::mutex> guard(lock_);
+    if (!waiting_.empty()) return startWaiting_ = true;
     return player_ && fluid_player_play(player_) == FLUID_OK;
 }
 
@@ -78,6 +104,8 @@ void FluidSequencer::close() {
 }
 
 void FluidSequencer::closeLocked() {
+    waiting_.clear();
+    startWaiting_ = false;
     if (!player_) return;
     fluid_player_stop(player_);
     delete_fluid_player(player_);
@@ -85,12 +113,22 @@ void FluidSequencer::closeLocked() {
     fluid_synth_all_sounds_off(synth_, -1);
 }
 
+bool FluidSequencer::isOpen() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return player_ || !waiting_.empty();
+}
+
+// A piece waiting for the font counts as playing once started.
 bool FluidSequencer::isPlaying() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!waiting_.empty()) return startWaiting_;
     return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
 }
 
 void FluidSequencer::setVolume(uint8_t volume) {
-    if (synth_) fluid_synth_set_gain(synth_, float(kFullGain * volume / 255.0));
+    std::lock_guard<std::mutex> guard(lock_);
+    gain_ = float(kFullGain * volume / 255.0);
+    if (synth_ && ready_) fluid_synth_set_gain(synth_, gain_);
 }
 
 void FluidSequencer::mixInto(int32_t* mix, size_t frames) {

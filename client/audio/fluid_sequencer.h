@@ -1,8 +1,9 @@
 #pragma once
 // The music sequencer on FluidSynth: one MIDI player on one synthesizer,
 // rendered as an audio source. The General MIDI soundfont loads on a worker
-// thread, so creating the sequencer costs start-up nothing; a piece started
-// before it is ready begins once it is.
+// thread, so creating the sequencer costs start-up nothing; the synthesizer
+// is locked while it loads, so a piece opened and started before then waits
+// here (counted as open and playing) and begins once the font is in.
 
 #include <atomic>
 #include <mutex>
@@ -36,7 +37,7 @@ public:
     bool open(const std::string& path) override;
     bool start() override;
     void close() override;
-    bool isOpen() const override { return player_ != nullptr; }
+    bool isOpen() const override;
     bool isPlaying() const override;
     void setVolume(uint8_t volume) override;
 
@@ -47,12 +48,16 @@ public:
     static constexpr size_t kMaxMidiBytes = 1 << 20;
 
 private:
+    bool openLocked(const std::vector<uint8_t>& bytes);
     void closeLocked();
 
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
     _fluid_player_t* player_ = nullptr;
-    std::mutex lock_;  // the player against the audio thread
+    mutable std::mutex lock_;  // the player against the audio thread and the loader
+    std::vector<uint8_t> waiting_;  // a piece opened before the font was in
+    bool startWaiting_ = false;
+    float gain_ = 0;
     std::thread loader_;
     std::atomic<bool> ready_{false};
     bool fontLoaded_ = false;

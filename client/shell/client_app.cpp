@@ -103,6 +103,8 @@ bool ClientApp::start(int& exitCode) {
     sound_->music().play(audio::kStartupPiece, true);
 
     state_.lastTick = backend_.clock().ticks();
+    // Start-up's cost to the player: the soundfont and whatever else is slow belongs after this.
+    plat::debugOutput(("main loop reached " + std::to_string(state_.lastTick - createdAt_) + " ms after start").c_str());
     return true;
 }
 
@@ -436,6 +438,8 @@ void ClientApp::playIntro() {
     bool soundWas = state_.settings.sound;
     if (musicWas && musicSwitched) musicSwitched(false);
     if (soundWas && soundSwitched) soundSwitched(false);
+    // The video's sound track has the audio output to itself.
+    if (sound_) sound_->closeOutput();
     auto video = backend_.createVideoPlayer(*window_);
     if (video && (video->open(state_.installPath("music/intro.avi")) || video->open(state_.cdPath("music/intro.avi")))) {
         state_.videoPlaying = true;
@@ -463,6 +467,8 @@ void ClientApp::playIntro() {
         cursor_.setEnabled(true);
         state_.videoPlaying = false;
     }
+    video.reset();
+    if (sound_) sound_->openOutput();
     if (musicWas && musicSwitched) musicSwitched(true);
     if (soundWas && soundSwitched) soundSwitched(true);
 }

@@ -124,6 +124,9 @@ public:
     bool quitRequested() const { return quit_; }
     // Ends the main loop with this exit code (a fatal message was confirmed).
     void quit(int exitCode);
+    // Plays "music\intro.avi" until it ends, a key or a left click (at start
+    // and when the main menu replays it); the effects and music are off meanwhile.
+    void playIntro();
 
     static constexpr uint32_t kWorldUpdateInterval = 75;
     static constexpr int kKeepAliveTicks = 360;
@@ -131,7 +134,6 @@ public:
 
 private:
     bool createMainWindow();
-    void playIntro();
     void present();
     void stopCursorTimer();
     void onCursorTimer();

@@ -31,7 +31,12 @@ SoundWiring::SoundWiring(plat::Backend& backend, ClientApp& app, CGameState& sta
         if (movement_) movement_();
         footsteps();
     };
-    device_ = backend.openAudio([this](int16_t* out, size_t frames) { output_.pull(out, frames); });
+    openOutput();
+}
+
+void SoundWiring::openOutput() {
+    if (device_) return;
+    device_ = backend_.openAudio([this](int16_t* out, size_t frames) { output_.pull(out, frames); });
     if (!device_) plat::debugOutput("no audio output: sound effects are silent");
 }
 

@@ -40,6 +40,9 @@ public:
     // After every world update's movement: figures whose walk reached a
     // footstep frame play it where they stand.
     void footsteps();
+    // The audio output is given up while the intro video plays its own sound.
+    void closeOutput() { device_.reset(); }
+    void openOutput();
 
     // SoundHost
     uint32_t ticks() override;

@@ -126,9 +126,24 @@ struct HeadlessBackend::ManualTimer final : PeriodicTimer {
     uint32_t next;
 };
 
+// Sleeping moves time on as advance does: timers fall due and the audio
+// output is pulled while the caller sleeps (the intro video sleeps between
+// its pictures). A timer's own sleep only moves the time.
+class HeadlessBackend::SleepingClock final : public VirtualClock {
+public:
+    explicit SleepingClock(HeadlessBackend& owner) : VirtualClock(1000), owner_(owner) {}
+    void sleep(uint32_t ms) override {
+        if (owner_.advancing_) VirtualClock::sleep(ms);
+        else owner_.advance(ms);
+    }
+
+private:
+    HeadlessBackend& owner_;
+};
+
 HeadlessBackend::HeadlessBackend(ClockKind kind) : markers_(makeMemoryInstanceMarkers()) {
     if (kind == ClockKind::Virtual) {
-        auto v = std::make_unique<VirtualClock>(1000);
+        auto v = std::make_unique<SleepingClock>(*this);
         virtual_ = v.get();
         clock_ = std::move(v);
     } else {
@@ -142,7 +157,9 @@ HeadlessBackend::HeadlessBackend(ClockKind kind) : markers_(makeMemoryInstanceMa
 struct HeadlessBackend::CapturedAudio final : AudioDevice {
     CapturedAudio(HeadlessBackend* owner, AudioPull pull, uint32_t now) : owner(owner), pull(std::move(pull)), start(now) {}
     ~CapturedAudio() override {
-        if (owner) owner->audio_ = nullptr;
+        if (!owner) return;
+        owner->pullAudio();  // what the clock has covered was played before the device closed
+        owner->audio_ = nullptr;
     }
     HeadlessBackend* owner;
     AudioPull pull;
@@ -205,6 +222,7 @@ std::unique_ptr<PeriodicTimer> HeadlessBackend::startTimer(uint32_t periodMs, st
 
 void HeadlessBackend::advance(uint32_t ms) {
     if (!virtual_) return;
+    bool nested = std::exchange(advancing_, true);
     uint32_t target = virtual_->ticks() + ms;
     for (;;) {
         // Fire the earliest due timer, one period at a time, in time order.
@@ -219,6 +237,7 @@ void HeadlessBackend::advance(uint32_t ms) {
     }
     virtual_->set(target);
     pullAudio();
+    advancing_ = nested;
 }
 
 void HeadlessBackend::playScript(std::vector<ScriptCommand> commands) {
@@ -302,7 +321,7 @@ private:
 
 std::unique_ptr<VideoPlayer> HeadlessBackend::createVideoPlayer(Window& window) {
     if (fakeVideoLength) return std::make_unique<FakeVideo>(*clock_, *fakeVideoLength);
-    return makeFfmpegVideoPlayer(window, *clock_);
+    return makeFfmpegVideoPlayer(window, *clock_, [this](AudioPull pull) { return openAudio(std::move(pull)); });
 }
 
 }  // namespace plat

@@ -416,7 +416,7 @@ public:
         return startThreadTimer(periodMs, std::move(tick));
     }
     std::unique_ptr<VideoPlayer> createVideoPlayer(Window& window) override {
-        return makeFfmpegVideoPlayer(window, clock_);
+        return makeFfmpegVideoPlayer(window, clock_, [](AudioPull pull) { return sdl::openAudio(std::move(pull)); });
     }
     std::unique_ptr<AudioDevice> openAudio(AudioPull pull) override { return sdl::openAudio(std::move(pull)); }
 

@@ -2,13 +2,17 @@
 // headless backend's capture: it sounds, ends, and falls silent.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "audio/audio_output.h"
 #include "audio/fluid_sequencer.h"
@@ -122,6 +126,34 @@ TEST_F(MusicRender, ADamagedPieceEndsAtOnce) {
     bool started = sequencer.open("piece.mid") && sequencer.start();
     backend.advance(500);
     EXPECT_FALSE(started && sequencer.isPlaying());
+}
+
+// While the soundfont loads, a piece is opened, started and turned down at
+// once (start-up goes on meanwhile); it begins once the font is in. The font
+// here comes through a pipe, so its loading waits until the test lets it.
+TEST(MusicWhileTheFontLoads, NothingWaitsForIt) {
+    auto dir = std::filesystem::temp_directory_path() / ("ks-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string fifo = (dir / "font.sf2").string(), piece = (dir / "piece.mid").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(piece.c_str(), ks::wb::composeMusic(38));
+    {
+        FluidSequencer sequencer(fifo);
+        auto calls = std::async(std::launch::async, [&] {
+            bool played = sequencer.open(piece) && sequencer.start();
+            sequencer.setVolume(128);
+            return played && sequencer.isOpen() && sequencer.isPlaying();
+        });
+        bool returned = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        EXPECT_TRUE(returned) << "the calls waited for the soundfont";
+        {
+            std::ofstream release(fifo, std::ios::binary);  // the loader reads an empty font and gives up
+        }
+        EXPECT_TRUE(calls.get());
+        EXPECT_FALSE(sequencer.waitUntilReady());
+        EXPECT_FALSE(sequencer.isOpen());  // the waiting piece went with the font
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/headless.h"
 
 namespace {
@@ -31,6 +33,26 @@ TEST(HeadlessAudio, PullsWhatTheClockCoversAndKeepsIt) {
     device.reset();
     backend.advance(1000);
     EXPECT_TRUE(backend.takeAudio().empty());
+}
+
+// Whoever sleeps on the clock (the intro video between its pictures) moves
+// time on as advance does: timers fire and the output is pulled meanwhile.
+TEST(HeadlessAudio, SleepingPullsTheOutputAndFiresTimers) {
+    plat::HeadlessBackend backend;
+    size_t pulled = 0;
+    auto device = backend.openAudio([&](int16_t* out, size_t frames) {
+        std::fill_n(out, frames * 2, int16_t(1));
+        pulled += frames;
+    });
+    int fired = 0;
+    auto timer = backend.startTimer(25, [&] {
+        ++fired;
+        backend.clock().sleep(1);  // a timer's own sleep only moves the time
+    });
+    backend.clock().sleep(100);
+    EXPECT_EQ(fired, 4);
+    EXPECT_EQ(pulled, size_t(plat::kAudioRate) / 10);
+    EXPECT_EQ(backend.takeAudio().size(), size_t(plat::kAudioRate) / 10 * 2);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The title sequence: hills under an evening sky, the sun sinking, and the
-// game's name fading in, over a soft rising chord.
+// game's name fading in to a bell figure over a swelling chord.
 
 #include "worldbuilder/intro_video.h"
 
@@ -21,7 +21,6 @@ namespace ks::wb {
 namespace {
 
 constexpr int kW = 640, kH = 480;
-constexpr int kRate = 22050;
 
 // An in-memory, seekable output for the AVI muxer (it goes back to fill in its headers).
 struct MemoryOut {
@@ -100,15 +99,29 @@ std::vector<uint8_t> titleMask() {
     return mask;
 }
 
-// A rising chord (A, C sharp, E) that swells and fades with the picture.
-int16_t soundSample(int i) {
-    double s = double(i) / kRate, len = double(kIntroFrames) / kIntroFps;
-    double env = std::min(1.0, s / 1.0) * std::min(1.0, (len - s) / 0.8);
-    double v = 0;
-    const double notes[] = {220.0, 277.18, 329.63};
-    for (int n = 0; n < 3; ++n)
-        if (s >= n * 0.5) v += std::sin(2 * M_PI * notes[n] * s);
-    return int16_t(std::clamp(v * env * 6000, -32000.0, 32000.0));
+// A tone with two overtones, faded in over `attack` seconds from `from`.
+double pad(double s, double hz, double from, double attack) {
+    if (s < from) return 0;
+    double t = s - from, w = 2 * M_PI * hz * t;
+    return std::min(1.0, t / attack) * (std::sin(w) + 0.4 * std::sin(2 * w) + 0.15 * std::sin(3 * w));
+}
+
+// A struck bell: the note and a bright inharmonic partial, dying away.
+double bell(double s, double hz, double at) {
+    if (s < at) return 0;
+    double t = s - at, w = 2 * M_PI * hz * t;
+    return std::exp(-t / 0.7) * (std::sin(w) + 0.3 * std::exp(-t / 0.2) * std::sin(2.76 * w));
+}
+
+// The sound at `s` seconds, within -1 to 1: A, E, A, C sharp entering one by
+// one, the bells from kIntroBellMs on, and everything fading out at the end.
+double soundAt(double s) {
+    const double len = double(kIntroFrames) / kIntroFps, bellAt = kIntroBellMs / 1000.0;
+    double v = 0.09 * (pad(s, 110.0, 0.0, 0.8) + pad(s, 164.81, 0.3, 0.8) + pad(s, 220.0, 0.6, 0.8) +
+                       pad(s, 277.18, 0.9, 0.8));
+    v += 0.22 * (bell(s, kIntroBellHz, bellAt) + bell(s, 1108.73, bellAt + 0.4) + bell(s, 1318.51, bellAt + 0.8));
+    double fade = std::clamp((len - s) / 0.7, 0.0, 1.0) * std::min(1.0, s / 0.05);
+    return std::clamp(v * fade, -1.0, 1.0);
 }
 
 struct Encoder {
@@ -158,7 +171,7 @@ AVCodecContext* openCodec(AVCodecID id, const std::function<void(AVCodecContext*
 
 }  // namespace
 
-Bytes buildIntroVideo() {
+Bytes buildIntroVideo(IntroSound sound) {
     Encoder e;
     if (avformat_alloc_output_context2(&e.out, nullptr, "avi", nullptr) < 0) return {};
     e.out->flags |= AVFMT_FLAG_BITEXACT;
@@ -173,9 +186,9 @@ Bytes buildIntroVideo() {
         c->flags |= AV_CODEC_FLAG_QSCALE;
         c->global_quality = FF_QP2LAMBDA * 3;
     });
-    e.audio = openCodec(AV_CODEC_ID_PCM_S16LE, [](AVCodecContext* c) {
-        c->sample_fmt = AV_SAMPLE_FMT_S16, c->sample_rate = kRate, c->time_base = {1, kRate};
-        av_channel_layout_default(&c->ch_layout, 1);
+    e.audio = openCodec(AV_CODEC_ID_PCM_S16LE, [&](AVCodecContext* c) {
+        c->sample_fmt = AV_SAMPLE_FMT_S16, c->sample_rate = sound.rate, c->time_base = {1, sound.rate};
+        av_channel_layout_default(&c->ch_layout, sound.channels);
     });
     if (!e.video || !e.audio) return {};
     for (AVCodecContext* c : {e.video, e.audio}) {
@@ -190,7 +203,6 @@ Bytes buildIntroVideo() {
                               nullptr, nullptr, nullptr);
     if (!e.frame || !e.packet || !e.scaler) return {};
     std::vector<uint8_t> rgb(size_t(kW) * kH * 3), title = titleMask();
-    const int samplesPerFrame = kRate / kIntroFps;
     for (int f = 0; f < kIntroFrames; ++f) {
         av_frame_unref(e.frame);
         e.frame->format = AV_PIX_FMT_YUV420P, e.frame->width = kW, e.frame->height = kH;
@@ -202,13 +214,18 @@ Bytes buildIntroVideo() {
         e.frame->pts = f;
         if (!e.send(e.video, 0, e.frame)) return {};
 
+        // The sound of this picture's time, the same in every channel.
+        int64_t first = int64_t(f) * sound.rate / kIntroFps, end = int64_t(f + 1) * sound.rate / kIntroFps;
         av_frame_unref(e.frame);
-        e.frame->format = AV_SAMPLE_FMT_S16, e.frame->sample_rate = kRate, e.frame->nb_samples = samplesPerFrame;
-        av_channel_layout_default(&e.frame->ch_layout, 1);
+        e.frame->format = AV_SAMPLE_FMT_S16, e.frame->sample_rate = sound.rate, e.frame->nb_samples = int(end - first);
+        av_channel_layout_default(&e.frame->ch_layout, sound.channels);
         if (av_frame_get_buffer(e.frame, 0) < 0) return {};
         auto* samples = reinterpret_cast<int16_t*>(e.frame->data[0]);
-        for (int i = 0; i < samplesPerFrame; ++i) samples[i] = soundSample(f * samplesPerFrame + i);
-        e.frame->pts = int64_t(f) * samplesPerFrame;
+        for (int64_t i = first; i < end; ++i) {
+            auto v = int16_t(std::lround(soundAt(double(i) / sound.rate) * 30000));
+            for (int c = 0; c < sound.channels; ++c) *samples++ = v;
+        }
+        e.frame->pts = first;
         if (!e.send(e.audio, 1, e.frame)) return {};
     }
     if (!e.send(e.video, 0, nullptr) || !e.send(e.audio, 1, nullptr)) return {};

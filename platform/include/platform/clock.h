@@ -21,7 +21,7 @@ public:
 };
 
 // A clock that only moves when told to; sleeping advances it.
-class VirtualClock final : public Clock {
+class VirtualClock : public Clock {
 public:
     explicit VirtualClock(uint32_t start = 0) : now_(start) {}
     uint32_t ticks() override { return now_; }

@@ -166,6 +166,7 @@ public:
     // The most recently created window (owned by whoever created it).
     HeadlessWindow* window() const { return window_; }
     // Virtual clock only: moves time on and fires the timers that fall due.
+    // Sleeping on the clock does the same.
     void advance(uint32_t ms);
     // The stereo samples (left, right) pulled since the last call, in step
     // with the virtual clock: kAudioRate frames for each second advanced.
@@ -182,10 +183,12 @@ public:
 private:
     struct ManualTimer;
     struct CapturedAudio;
+    class SleepingClock;
     // Pulls the audio the virtual clock's time has covered.
     void pullAudio();
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtual_ = nullptr;
+    bool advancing_ = false;
     HeadlessDialogs dialogs_;
     std::unique_ptr<InstanceMarkers> markers_;
     int depth_ = 24;
