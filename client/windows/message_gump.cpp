@@ -131,6 +131,13 @@ void CMessageGump::OnKey(int code) {
     if (code == ui::kKeyEnter) confirm();
 }
 
+bool needsLargeMessage(const ui::UiServices& services, std::string_view text) {
+    if (!services.fonts) return false;
+    const TextLayout& t = kSmallText;
+    std::string_view cut = text.substr(0, std::min<size_t>(text.size(), kMaxMessageText));
+    return services.fonts->measureWrapped(t.font, cut, t.wrapWidth).height > t.clip.bottom - t.clip.top;
+}
+
 namespace {
 
 CMessageGump* openMessageWindow(ui::UiServices& services, ui::CGumpManager& gumps, int x, int y,

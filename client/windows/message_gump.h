@@ -58,6 +58,8 @@ private:
     bool grabbing_ = false;
 };
 
+// Whether a text is taller, wrapped, than the small form's text field.
+bool needsLargeMessage(const ui::UiServices& services, std::string_view text);
 // A centred message with the OK button, made the modal window.
 ui::GumpId OpenMessage(ui::UiServices& services, ui::CGumpManager& gumps, std::string_view text,
                        ui::GumpId showAgain = ui::kNoGump, bool large = false, bool fatal = false);
