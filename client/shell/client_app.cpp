@@ -1,10 +1,13 @@
 #include "shell/client_app.h"
 
+#include <cstdio>
+
 #include "net/builders.h"
 #include "platform/debug.h"
 #include "platform/keys.h"
 #include "render/screen_setup.h"
 #include "shell/commands.h"
+#include "windows/message_gump.h"
 
 namespace ks {
 
@@ -133,6 +136,7 @@ void ClientApp::createWindowManager() {
     };
     s.systemText = [this](const std::string& text) { showSystemText(text); };
     s.send = [this](const CMessage& m) { send(m); };
+    s.quit = [this](int exitCode) { quit(exitCode); };
     s.targetModeOn = [this] { return world_ && world_->targetMode().on(); };
     s.armTarget = [this](ui::TargetAction action) {
         return world_ ? world_->targetMode().armForWindow(std::move(action)) : 0u;
@@ -353,6 +357,12 @@ void ClientApp::trackCtrl(bool ctrl) {
 
 void ClientApp::messageBox(const std::string& text, const std::string& caption) {
     backend_.dialogs().messageBox(text, caption, plat::BoxIcon::Information);
+}
+
+ui::GumpId ClientApp::showMessageWindow(const std::string& text, ui::GumpId over, bool fatal) {
+    if (echoMessages_) std::fprintf(stderr, "message: %s\n", text.c_str());
+    return windows::OpenMessage(gumps_->services(), *gumps_, text, over, windows::needsLargeMessage(gumps_->services(), text),
+                                fatal);
 }
 
 void ClientApp::command(int id) {

@@ -114,6 +114,13 @@ public:
     SoundWiring* sound() { return sound_.get(); }
     uint32_t ticks() { return backend_.clock().ticks(); }
     void messageBox(const std::string& text, const std::string& caption);
+    // A message window over a screen (kNoGump for none), made modal; a fatal
+    // one ends the client with exit code 1 when confirmed. Long texts take the
+    // large form. Returns the window.
+    ui::GumpId showMessageWindow(const std::string& text, ui::GumpId over, bool fatal);
+    // Headless runs write every message window to standard error as
+    // "message: TEXT", as they do with boxes.
+    void echoMessagesToStandardError() { echoMessages_ = true; }
     ScreenBuffer& screen() { return screen_; }
     std::mutex& presentLock() { return presentLock_; }
     bool cursorTimerRunning();
@@ -165,6 +172,7 @@ private:
     WorldUpdateSteps steps_;
     std::vector<std::string> journal_;
     bool quit_ = false;
+    bool echoMessages_ = false;
     int exitCode_ = 0;
     bool lastCtrl_ = false;
     bool cursorEnabled_ = false;

@@ -8,6 +8,7 @@
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "windows/death_menu_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/map_gump.h"
 #include "windows/status_bar_gump.h"
@@ -70,7 +71,16 @@ void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
     };
     world::registerWorldHandlers(reg, *handlers_);
     move::registerWalkHandlers(reg, *walker_);
+    messageLinks_ = std::make_unique<windows::MessageWindowLinks>(windows::MessageWindowLinks{
+        app_.gumps(),
+        [this](Serial s) { return world_->isPlayerSerial(s) || world_->find(s) != nullptr; },
+        [this](Graphic g) { return g < world::kTileGraphicCount ? tiles_.staticName(g) : std::string(); }});
+    windows::registerMessageWindowHandlers(reg, *messageLinks_);
 }
+
+void ClientWorld::enterDeadState() { windows::openDeathMenu(app_.gumps()); }
+
+void ClientWorld::closeDeathMenu() { windows::closeDeathMenu(app_.gumps()); }
 
 bool ClientWorld::onWalkKey(const plat::Event& e) { return walker_->onWalkKey(e.key, e.repeat); }
 

@@ -17,6 +17,7 @@
 #include "render/world_view.h"
 #include "shell/walker_poses.h"
 #include "shell/world_texts.h"
+#include "windows/message_handlers.h"
 #include "windows/target_mode.h"
 #include "windows/world_links.h"
 #include "world/data_sources.h"
@@ -123,6 +124,10 @@ public:
     void startScrollTarget(int kind, Serial serial) override;
     world::WindowId createDragWindow(Graphic graphic, Hue hue, uint16_t amount) override;
     void statusChanged(const world::StatusRecord& record) override;
+    // The death menu: opened on death (there is no fade before it yet),
+    // closed by the server's answer to a resurrection.
+    void enterDeadState() override;
+    void closeDeathMenu() override;
 
 private:
     // The world view's input window, behind every other window.
@@ -156,6 +161,8 @@ private:
     std::unique_ptr<windows::ViewPicker> picker_;
     windows::TargetMode target_;
     CLogin* login_ = nullptr;
+    // What the sign, prompt, hue and question menu handlers reach.
+    std::unique_ptr<windows::MessageWindowLinks> messageLinks_;
     // The object whose label text was shown last, and that text.
     const world::CWorldObject* labelObject_ = nullptr;
     ui::GumpId labelText_ = ui::kNoGump;

@@ -28,7 +28,8 @@ void printHelp() {
         "\n"
         "  --headless   run without a display (no window; real clock and network);\n"
         "               every message box is written to standard error as\n"
-        "               \"box: CAPTION: TEXT\" and answered with OK (Yes).\n"
+        "               \"box: CAPTION: TEXT\" and answered with OK (Yes), and every\n"
+        "               message window as \"message: TEXT\" (it stays open).\n"
         "               Ends on SIGINT or SIGTERM. Used by end-to-end tests.\n"
         "  --script FILE  with --headless: feed the client input from FILE, one\n"
         "               command a line, played in real time from start-up:\n"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!state.construct(*backend, store, exitCode)) return exitCode;
     ks::ClientApp app(*backend, state);
+    if (headless) app.echoMessagesToStandardError();
     if (!app.start(exitCode)) return exitCode;
     ks::ClientNetwork network(app, state, *backend);
     app.setConnection(&network);

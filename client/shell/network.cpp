@@ -32,11 +32,18 @@ void ClientNetwork::writeSetting(std::string_view key, std::string_view value) {
 }
 
 void ClientNetwork::showMessage(const LoginMessage& message) {
-    // Until the in-game message windows exist every login message is a box.
-    backend_.dialogs().messageBox(message.text, message.systemBox ? message.caption : kGameTitle,
-                                  plat::BoxIcon::Information);
-    if (message.after == AfterMessage::ExitFailure) app_.quit(1);
-    if (message.after == AfterMessage::ExitSuccess) app_.quit(0);
+    // The one system box ("Access Denied!") waits for its OK; everything else
+    // is a message window over its screen while the main loop runs on.
+    if (message.systemBox || message.after == AfterMessage::ExitSuccess) {
+        backend_.dialogs().messageBox(message.text, message.systemBox ? message.caption : kGameTitle,
+                                      plat::BoxIcon::Information);
+        if (message.after == AfterMessage::ExitFailure) app_.quit(1);
+        if (message.after == AfterMessage::ExitSuccess) app_.quit(0);
+        return;
+    }
+    ui::GumpId over = screenWindow ? screenWindow(message.over) : ui::kNoGump;
+    if (ui::CGump* screen = app_.gumps().find(over)) screen->enabled = false;
+    app_.showMessageWindow(message.text, over, message.after == AfterMessage::ExitFailure);
 }
 
 }  // namespace ks

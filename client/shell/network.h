@@ -3,6 +3,7 @@
 // the message dispatcher and the login sequence, with the shell's side of the
 // login (title, in-world flag, settings, messages).
 
+#include <functional>
 #include <random>
 
 #include "net/connection.h"
@@ -31,6 +32,9 @@ public:
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }
     CLogin& login() { return login_; }
+    // The window of a login screen, which a login message covers and disables
+    // until it is confirmed (kNoGump when that screen is not open).
+    std::function<ui::GumpId(LoginScreen)> screenWindow;
 
     // LoginHost
     void setTitle(std::string_view text) override { app_.setTitle(std::string(text)); }

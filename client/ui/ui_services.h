@@ -59,6 +59,8 @@ struct UiServices {
     std::function<void(const std::string& text)> systemText;
     // Sends a message to the server.
     std::function<void(const CMessage& message)> send;
+    // Ends the client with this exit code (a fatal message, the quit question).
+    std::function<void(int exitCode)> quit;
     // Target mode: whether it is on; arming it with an action of the
     // caller's, which runs once with the next pick (the target code switches
     // target mode off afterwards). armTarget returns a token; disarmTarget

@@ -531,5 +531,46 @@ TEST_F(Actions, TheServerAsksForATargetAndRecordsTheAnswer) {
     EXPECT_FALSE(world->targetAnswers().back().asked);
 }
 
+TEST_F(Actions, TriggerWordsOpenWindowsAndTheirAnswersAreRecorded) {
+    struct Case {
+        const char* word;
+        uint8_t id;
+    };
+    const Case cases[] = {{"sign", msg::SignText}, {"prompt", msg::TextEntryPrompt}, {"hue", msg::HuePicker},
+                          {"menu", msg::QuestionMenu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        sent.clear();
+        send(buildSpeak(0, 0, 3, c.word));
+        ASSERT_EQ(idsFor(1), (std::vector<uint8_t>{msg::SpeechMessage, c.id}));
+        if (c.id != msg::SignText) EXPECT_EQ(serialOf(sent[1].bytes), kTam);
+        sent.clear();
+        world->openWindow(c.word);
+        EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{c.id}));
+    }
+    sent.clear();
+    send(buildSpeak(0, 0, 3, "menus"));
+    EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::SpeechMessage}));
+
+    send(buildRenameMobile(kTam, "Fido"));
+    send(buildHuePickerResponse(kTam, 0x42, 1001));
+    const uint16_t menu[4] = {7, 2, T::kHalberd, 0};
+    send(buildQuestionMenuResponse(kTam, menu));
+    const std::vector<WindowAnswer>& a = world->windowAnswers();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].id, msg::RenameMobile);
+    EXPECT_EQ(a[0].text, "Fido");
+    EXPECT_EQ(a[1].id, msg::HuePickerResponse);
+    EXPECT_EQ(a[1].values[0], 0x42);
+    EXPECT_EQ(a[1].values[1], 1001);
+    EXPECT_EQ(a[2].id, msg::QuestionMenuResponse);
+    EXPECT_EQ(a[2].serial, kTam);
+    EXPECT_EQ(a[2].values[1], 2);
+    EXPECT_EQ(a[2].values[2], T::kHalberd);
+    // A cut answer is not recorded.
+    world->handle(1, {msg::HuePickerResponse, 0, 0});
+    EXPECT_EQ(world->windowAnswers().size(), 3u);
+}
+
 }  // namespace
 }  // namespace ks::server

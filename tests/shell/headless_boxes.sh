@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The headless client program writes every message box to standard error as
-# "box: CAPTION: TEXT": a run that fails says why.
+# "box: CAPTION: TEXT", and every message window as "message: TEXT": a run
+# that fails says why.
 set -u
 client="$1" builder="$2"
 tmp=$(mktemp -d)
@@ -23,14 +24,14 @@ mkdir "$tmp/empty"
 (cd "$tmp/empty" && KS_INSTALL_STORE="$tmp/empty/none" timeout 20 "$client" --headless 2> "$tmp/uninstalled.log")
 expect_line "box: ERROR: Elvara Online does not appear to be installed correctly on your system." "$tmp/uninstalled.log"
 
-# Installed, but the login server is down: the login's box, and the client runs on.
+# Installed, but the login server is down: the login's message window, and the client runs on.
 "$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
 # Nothing listens on port 1.
 printf 'LoginServer=127.0.0.1,1\r\n' > "$tmp/game/login.cfg"
 printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
 KS_INSTALL_STORE="$tmp/store" "$client" --headless 2> "$tmp/down.log" &
 pid=$!
-expect_line "box: Elvara Online: Couldn't connect to Elvara Online.  Please try again in a few moments." "$tmp/down.log"
+expect_line "message: Couldn't connect to Elvara Online.  Please try again in a few moments." "$tmp/down.log"
 kill -TERM "$pid"; wait "$pid"; code=$?; pid=""
 [ "$code" -eq 0 ] || { echo "client exited with $code"; fail=1; }
 [ "$fail" -eq 0 ] && echo "message boxes reach standard error"

@@ -306,6 +306,7 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     send_(session, soundBytes(kAmbientSound, S::kAmbientMeadow, 0, 0, 0));
     send_(session, musicBytes(kTownMusic));
     send_(session, {msg::LoginComplete});
+    for (const std::string& word : entryWindows_) sendWindow(p, word);
 }
 
 void GameWorld::leave(int session) {
@@ -550,6 +551,11 @@ bool GameWorld::handle(int session, const std::vector<uint8_t>& message) {
     case msg::TargetResponse:
         handleTargetAnswer(p, r);
         return true;
+    case msg::RenameMobile:
+    case msg::HuePickerResponse:
+    case msg::QuestionMenuResponse:
+        handleWindowAnswer(p, message[0], r);
+        return true;
     case msg::Speak: {
         uint8_t mode = r.u8();
         Hue hue = r.u16be();
@@ -630,7 +636,8 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
     for (const auto& [s, q] : players_)
         if (nearPlayer(q, p.x, p.y)) send_(s, bytes);
 
-    // The trigger words of a target request.
+    // The trigger words of a target request and of the windows.
+    if (sendWindow(p, text)) return;
     if (text == "target")
         sendTargetRequest(p, 0, nextCursorId_++);
     else if (text == "target ground")

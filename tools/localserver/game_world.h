@@ -98,6 +98,17 @@ struct TargetAnswer {
     bool cancelled = false;  // names neither an object nor a place
 };
 
+// A client's answer to a window the server opened: the prompt (0x75), the
+// hue picker (0x95) or the question menu (0x7D), as it came.
+struct WindowAnswer {
+    int session = 0;
+    uint8_t id = 0;
+    Serial serial = 0;
+    // 0x95: returned value, hue; 0x7D: menu id, chosen position, graphic, hue.
+    uint16_t values[4] = {};
+    std::string text;  // 0x75
+};
+
 // One worn item of a mobile as message 0x78 carries it (hue 0: none sent).
 struct WornItem {
     Serial serial = 0;
@@ -174,6 +185,13 @@ public:
     // The players' requests about objects, in arrival order, and their target answers.
     const std::vector<RequestRecord>& requests() const { return requests_; }
     const std::vector<TargetAnswer>& targetAnswers() const { return targetAnswers_; }
+    const std::vector<WindowAnswer>& windowAnswers() const { return windowAnswers_; }
+    // Opens a window on every player's client: a sign (0x8B), a text entry
+    // prompt (0x9A), a hue picker (0x95) or a question menu (0x7C). Saying
+    // "sign", "prompt", "hue" or "menu" opens it for the speaker alone.
+    void openWindow(const std::string& word);
+    // Windows opened on every client once it has entered the world, in order.
+    void setEntryWindows(std::vector<std::string> words) { entryWindows_ = std::move(words); }
     // The warrior of the show, and its corpse while it lies there (0 otherwise).
     Serial warrior() const { return warrior_; }
     Serial warriorCorpse() const { return corpse_; }
@@ -255,6 +273,9 @@ private:
     void handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text);
     void handleWarMode(Player& p, uint8_t war, const uint8_t style[3]);
     void sendTargetRequest(Player& p, uint8_t kind, uint32_t cursorId);
+    // The windows of the trigger words (false: not one of them), and their answers.
+    bool sendWindow(Player& p, const std::string& word);
+    void handleWindowAnswer(Player& p, uint8_t id, ByteReader& r);
     // Sends bytes to every player who sees the cell, but `except`.
     void sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except = -1);
     void animate(const Mobile& m, uint16_t action, uint16_t frames);
@@ -329,6 +350,8 @@ private:
     uint32_t nextCursorId_ = 1;
     std::vector<RequestRecord> requests_;
     std::vector<TargetAnswer> targetAnswers_;
+    std::vector<WindowAnswer> windowAnswers_;
+    std::vector<std::string> entryWindows_;
 };
 
 }  // namespace ks::server

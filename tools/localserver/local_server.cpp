@@ -55,6 +55,7 @@ void LocalServer::makeWorld(WorldTerrain terrain) {
     world_->setWanderInterval(options_.wanderMs);
     world_->setShowInterval(options_.showMs);
     world_->setGlobalLight(options_.globalLight);
+    world_->setEntryWindows(options_.entryWindows);
 }
 
 LocalServer::~LocalServer() { stop(); }
@@ -587,6 +588,16 @@ uint32_t LocalServer::requestTarget(uint8_t kind) {
 std::vector<TargetAnswer> LocalServer::targetAnswers() {
     std::lock_guard lock(mutex_);
     return world_->targetAnswers();
+}
+
+void LocalServer::openWindow(const std::string& word) {
+    std::lock_guard lock(mutex_);
+    world_->openWindow(word);
+}
+
+std::vector<WindowAnswer> LocalServer::windowAnswers() {
+    std::lock_guard lock(mutex_);
+    return world_->windowAnswers();
 }
 
 }  // namespace ks::server

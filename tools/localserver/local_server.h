@@ -50,6 +50,8 @@ struct ServerOptions {
     bool plain = false;         // clients in direct-server mode: no seed, no scrambling
     RelayMode relay = RelayMode::NewConnection;
     int loginRefusal = -1;      // >= 0: every account login is refused with this 0x82 reason
+    // Windows ("sign", "prompt", "hue", "menu") opened on each client after its entry, in order.
+    std::vector<std::string> entryWindows;
 };
 
 struct RecordedMessage {
@@ -126,6 +128,10 @@ public:
     // the cursor id. The answers, as they came:
     uint32_t requestTarget(uint8_t kind);
     std::vector<TargetAnswer> targetAnswers();
+    // Opens a sign, prompt, hue picker or question menu ("sign", "prompt",
+    // "hue", "menu") on every player's client; the answers, as they came:
+    void openWindow(const std::string& word);
+    std::vector<WindowAnswer> windowAnswers();
 
 private:
     struct Session {

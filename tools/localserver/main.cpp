@@ -31,7 +31,7 @@ bool parsePort(const char* text, uint16_t& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE] [--plain] "
-                 "[--same-connection] [--wander MS] [--show MS] [--light N]\n");
+                 "[--same-connection] [--wander MS] [--show MS] [--light N] [--open sign|prompt|hue|menu]...\n");
     return 2;
 }
 
@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
                 options.showMs = uint32_t(v);
             else
                 options.globalLight = uint8_t(v);
+        } else if (a == "--open" && hasValue) {
+            std::string word = argv[++i];
+            if (word != "sign" && word != "prompt" && word != "hue" && word != "menu") return usage();
+            options.entryWindows.push_back(word);
         } else if (a == "--plain") {
             options.plain = true;
         } else if (a == "--same-connection") {
@@ -89,6 +93,16 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     while (!g_stop) server.pump(100);
     std::printf("localserver: %zu step requests\n", server.stepRequests());
+    for (const ks::server::WindowAnswer& a : server.windowAnswers()) {
+        if (a.id == 0x75)
+            std::printf("localserver: prompt of 0x%08X answered \"%s\"\n", a.serial, a.text.c_str());
+        else if (a.id == 0x95)
+            std::printf("localserver: hue picker of 0x%08X answered value %u hue %u\n", a.serial, a.values[0],
+                        a.values[1]);
+        else
+            std::printf("localserver: menu %u of 0x%08X answered position %u graphic %u hue %u\n", a.values[0],
+                        a.serial, a.values[1], a.values[2], a.values[3]);
+    }
     server.shutdown();
     return 0;
 }

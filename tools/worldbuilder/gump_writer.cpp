@@ -9,6 +9,7 @@
 #include "worldbuilder/art_encode.h"
 #include "worldbuilder/art_pictures.h"
 #include "worldbuilder/catalog.h"
+#include "worldbuilder/gump_art.h"
 #include "worldbuilder/gump_art_creation.h"
 #include "worldbuilder/gump_pictures.h"
 #include "worldbuilder/indexed_file.h"
@@ -83,12 +84,9 @@ void addLoginScreens(CGumpSet& g) {
     for (int row = 0; row < 5; ++row)
         for (int s = 0; s < 3; ++s) g.add(1116 + row * 3 + s, p.rowBox(230, 18, s));
 
-    // Prompts and the large message window (placed at (121, 102)).
-    g.panel(1140, 400, 230, "");
+    // Prompts (the large message window and its buttons are in gump_art_messages.cpp).
     g.field(1141, 220, 20);
     g.field(1142, 220, 20, 2);
-    g.button(1144, 80, 24, "Cancel");
-    g.button(1147, 80, 24, "OK");
 }
 
 void addWindows(CGumpSet& g) {
@@ -104,9 +102,6 @@ void addWindows(CGumpSet& g) {
     g.add(5009, p.arrow(10, 7, false));
     g.add(5208, p.arrow(14, 10, true));
     g.add(5209, p.arrow(14, 10, false));
-    g.add(5216, p.barPiece(8, 16, 0));
-    g.add(5217, p.barPiece(8, 16, 1));
-    g.add(5218, p.barPiece(8, 16, 2));
     for (int id : {5002, 5003}) g.add(id, p.arrowButton(16, 16, id == 5002, false));
     g.add(5223, p.arrowButton(16, 16, true, true));
     g.add(5224, p.arrowButton(16, 16, false, true));
@@ -198,12 +193,7 @@ void addWindows(CGumpSet& g) {
     g.button(2125, 60, 22, "Mode");
     g.button(2128, 60, 22, "OK");
 
-    // Message, gauge and question windows.
-    g.panel(2060, 220, 64, "");
-    g.panel(2070, 200, 110, "");
-    g.button(2071, 40, 20, "No");
-    g.button(2074, 40, 20, "Yes");
-    g.panel(21, 150, 40, "");
+    // (The message windows' art is drawn in gump_art_messages.cpp.)
 
     // Client configuration window.
     g.panel(5000, 480, 340, "Options");
@@ -216,13 +206,11 @@ void addWindows(CGumpSet& g) {
     g.add(5032, p.thumb(10, 16, false));
     g.add(5037, p.field(200, 18, 2));
     g.add(5038, Image(180, 1, solidRgb(150, 120, 80)));
-    g.button(5050, 60, 22, "OK", 2);
     g.button(5052, 22, 22, "x", 2);
     g.button(5200, 70, 22, "Add", 2);
     g.button(5202, 70, 22, "Delete", 2);
     g.button(5204, 70, 22, "Edit", 2);
     g.button(5206, 70, 22, "Record", 2);
-    g.add(5210, p.field(240, 20, 0));
     g.add(5220, p.field(240, 20, 1));
     g.add(5230, p.checkBox(false, false));
     g.add(5231, p.checkBox(true, false));
@@ -285,6 +273,8 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     }
     CGumpSet set(painter);
     addCreationArt(set.file(), painter);
+    const GumpAdder add = [&set](int id, const Image& img) { set.add(id, img); };
+    addMessageArt(painter, add);
     addLoginScreens(set);
     addWindows(set);
     addControls(set);

@@ -1,0 +1,23 @@
+#pragma once
+// Gump art drawn in files of their own, by the windows they belong to. Each
+// adds its pictures through `add`; the first picture added for a number is
+// the one kept, so these are added before the general placeholders.
+
+#include <functional>
+
+#include "worldbuilder/draw.h"
+#include "worldbuilder/gump_pictures.h"
+
+namespace ks::wb {
+
+using GumpAdder = std::function<void(int id, const Image& img)>;
+
+// The message windows and pickers: message backgrounds and buttons, the
+// progress window, the prompt bar, the question menu's bar, the OK gem and
+// the sign board.
+void addMessageArt(CGumpPainter& painter, const GumpAdder& add);
+
+// The gump art number of the sign board the local server sends.
+constexpr int kSignBoardArt = 2085;
+
+}  // namespace ks::wb
