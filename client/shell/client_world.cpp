@@ -8,6 +8,7 @@
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "shell/speech_wiring.h"
 #include "windows/drag_gump.h"
 #include "windows/map_gump.h"
 #include "windows/status_bar_gump.h"
@@ -57,6 +58,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
 }
 
 ClientWorld::~ClientWorld() {
+    speech_.reset();
     texts_.reset();
     // The store lets go of its objects through the draw order: the view goes last.
     handlers_.reset();
@@ -70,6 +72,7 @@ void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
     };
     world::registerWorldHandlers(reg, *handlers_);
     move::registerWalkHandlers(reg, *walker_);
+    speech_->registerHandlers(dispatcher);
 }
 
 bool ClientWorld::onWalkKey(const plat::Event& e) { return walker_->onWalkKey(e.key, e.repeat); }
@@ -198,10 +201,10 @@ void ClientWorld::objectDestroyed(world::CItem& item) { app_.gumps().ownerDelete
 
 void ClientWorld::createTexts() {
     texts_ = std::make_unique<WorldTexts>(app_.gumps(), *world_, *view_);
-    ui::CInputGump* line = texts_->inputLine();
-    line->setFrameCounter(state_.settings.frameCounter);
-    int slot = std::clamp(state_.settings.defaultChar, 0, int(kCharacterSlots) - 1);
-    line->setText("", state_.settings.chatColours.speech[size_t(slot)], kInputFont);
+    texts_->inputLine()->setFrameCounter(state_.settings.frameCounter);
+    speech_ = std::make_unique<SpeechWiring>(app_, state_, *this);
+    speech_->lineChanged();
+    app_.addInputTaker(speech_.get());
 }
 
 void ClientWorld::systemText(const std::string& text, Hue hue, uint16_t font) {
@@ -235,6 +238,13 @@ bool ClientWorld::labelShown(const world::CWorldObject& obj) {
 void ClientWorld::overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) {
     texts_->barks().show(mobile.serial, text, hue, font);
 }
+
+bool ClientWorld::screenSpeech(Serial, const std::string&, std::string& text) {
+    speech_->filter(text);
+    return true;
+}
+
+bool ClientWorld::speakerIgnored(Serial speaker) { return speech_->ignored(speaker); }
 
 void ClientWorld::clearLastSpeaker() { texts_->barks().setJournalKind(ui::JournalKind::Plain); }
 

@@ -126,6 +126,13 @@ public:
     // the cursor id. The answers, as they came:
     uint32_t requestTarget(uint8_t kind);
     std::vector<TargetAnswer> targetAnswers();
+    // Every speech request (speech, text commands, calls for help, friend lists), as it came.
+    std::vector<SpeechRecord> speechRequests();
+    // An account's friend and permit lists (as copies), and setting them.
+    NotifyLists notifyLists(const std::string& account);
+    void setNotifyLists(const std::string& account, NotifyLists lists);
+    // The man in the square, who answers a "hello" said near him.
+    Serial showMan();
 
 private:
     struct Session {
