@@ -8,6 +8,7 @@
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
+#include "shell/macro_wiring.h"
 #include "shell/speech_wiring.h"
 #include "windows/drag_gump.h"
 #include "windows/map_gump.h"
@@ -58,6 +59,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
 }
 
 ClientWorld::~ClientWorld() {
+    macros_.reset();
     speech_.reset();
     texts_.reset();
     // The store lets go of its objects through the draw order: the view goes last.
@@ -205,6 +207,8 @@ void ClientWorld::createTexts() {
     speech_ = std::make_unique<SpeechWiring>(app_, state_, *this);
     speech_->lineChanged();
     app_.addInputTaker(speech_.get());
+    macros_ = std::make_unique<MacroWiring>(app_, state_, *this);
+    app_.addFirstInputTaker(macros_.get());
 }
 
 void ClientWorld::systemText(const std::string& text, Hue hue, uint16_t font) {

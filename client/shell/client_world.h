@@ -32,6 +32,7 @@ class CGameState;
 class CLogin;
 class GameData;
 class SpeechWiring;
+class MacroWiring;
 
 // Also the walking side: the walker's host, and the taker of the walking keys.
 class ClientWorld final : public world::WorldHost, public world::MessageSink, public move::WalkerHost {
@@ -53,6 +54,7 @@ public:
     WorldTexts& texts() { return *texts_; }
     // The speech line, the filters and the friend lists.
     SpeechWiring& speech() { return *speech_; }
+    MacroWiring& macros() { return *macros_; }
     const WalkerPoses& poses() const { return *poses_; }
 
     // A key went down that nothing before the speech line took; true when it walked.
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<render::WorldView> view_;
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
     std::unique_ptr<SpeechWiring> speech_;
+    std::unique_ptr<MacroWiring> macros_;
     std::unique_ptr<windows::ViewPicker> picker_;
     windows::TargetMode target_;
     CLogin* login_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "client_server_fixture.h"
 #include "net/message_ids.h"
+#include "platform/keys.h"
 #include "shell/speech_wiring.h"
 
 namespace ks::test {
@@ -150,6 +151,53 @@ TEST_F(FriendsE2eTest, ListsArriveAtEntryAndFriendsComeOnline) {
     settle();
     EXPECT_TRUE(journalHas("Cat is now online."));
     EXPECT_TRUE(f.friends()[1].online);
+}
+
+class MacroE2eTest : public SpeechE2eTest {
+protected:
+    void prepareInstallation() override {
+        std::string names;
+        for (int i = 0; i < plat::kScanCodeCount; ++i) names += std::string(plat::keyNameOfScan(i)) + "\n";
+        writeFile("keynames.txt", names);
+        writeFile("macros.txt",
+                  "F5 0 0 0\r\nSay  Well   met!\r\n########\r\n"
+                  "F5 1 0 0\nEmote bows\nOpenDoor\n#\n"
+                  "F6 0 0 0\nCastSpell Time Stop\nUseSkill Animal Lore\n#\n");
+    }
+    void key(int vk, int scan, bool ctrl = false) {
+        plat::Event e;
+        e.type = plat::Event::Type::KeyDown;
+        e.key = vk;
+        e.scan = scan;
+        e.ctrl = ctrl;
+        window().push(e);
+        settle();
+    }
+};
+
+TEST_F(MacroE2eTest, MacroKeysSendTheirActions) {
+    key(plat::key::F1 + 4, 63);
+    std::vector<server::SpeechRecord> said = requests(msg::Speak);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].kind, 0);
+    EXPECT_EQ(said[0].text, "Well met!");
+    EXPECT_EQ(overHead(player()), "Well met!");
+
+    key(plat::key::F1 + 4, 63, true);
+    said = requests(msg::Speak);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1].kind, 2);
+    EXPECT_EQ(said[1].text, "*bows*");
+
+    key(plat::key::F1 + 5, 64);
+    std::vector<server::SpeechRecord> commands = requests(msg::TextCommand);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].kind, 0x58);  // the door
+    EXPECT_EQ(commands[1].kind, 0x56);
+    EXPECT_EQ(commands[1].text, "80");
+    EXPECT_EQ(commands[2].kind, 0x24);
+    EXPECT_EQ(commands[2].text, "Animal Lore");
+    EXPECT_TRUE(app->world().speech().line().empty());  // the keys typed nothing
 }
 
 }  // namespace
