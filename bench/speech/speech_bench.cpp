@@ -33,7 +33,7 @@ public:
 };
 
 // The world's host as the shell is: the filter on the text, the text over the speaker.
-class Host : public test::RecordingHost {
+class Host : public world::test::RecordingHost {
 public:
     speech::CObscenityFilter filter{1};
     ui::CBarkTexts* texts = nullptr;
@@ -56,9 +56,9 @@ struct Scene {
     std::unique_ptr<ui::CGumpManager> gumps;
     Anchors anchors;
     std::unique_ptr<ui::CBarkTexts> texts;
-    test::FakeTiles tiles;
+    world::test::FakeTiles tiles;
     Host host;
-    test::RecordingSink sink;
+    world::test::RecordingSink sink;
     world::CWorld world{tiles, host, sink};
     world::CWorldHandlers handlers{world, host, sink};
     std::vector<uint8_t> message;
@@ -79,9 +79,9 @@ struct Scene {
         host.texts = texts.get();
         world::registerWorldHandlers([this](uint8_t id, std::function<void(ByteReader&)> fn) { table[id] = fn; },
                                      handlers);
-        run(test::Msg(0x1B).u32(1).u32(0).u16(400).u16(1000).u16(1000).u16(0).u8(2).u8(0).u32(0).u16(0).u16(0)
+        run(world::test::Msg(0x1B).u32(1).u32(0).u16(400).u16(1000).u16(1000).u16(0).u8(2).u8(0).u32(0).u16(0).u16(0)
                 .u16(5120).u16(4096).zeros(6).bytes());
-        run(test::Msg(0x77).u32(kSpeaker).u16(400).u16(1001).u16(1001).u8(0).u8(2).u16(0).u8(0).bytes());
+        run(world::test::Msg(0x77).u32(kSpeaker).u16(400).u16(1001).u16(1001).u8(0).u8(2).u16(0).u8(0).bytes());
         // 0x1C: mode 0 from the speaker, a line with two listed words.
         std::string text = "Confound it, what a bother this damned road is to walk!";
         message = {0x1C, 0, 0, 0, 0, 0, uint8_t(kSpeaker), 0x01, 0x90, 0, 0, 38, 0, 3};

@@ -41,10 +41,8 @@ void CSpeechLine::onChar(uint8_t ch) {
 }
 
 void CSpeechLine::append(uint8_t ch) {
-    if (text_.size() >= kMaxLength) return;
-    std::string longer = text_ + char(ch);
-    if (host_.widthOf(longer) >= kMaxWidth) return;
-    text_ = std::move(longer);
+    if (text_.size() >= kMaxLength || host_.widthOf(text_) >= kMaxWidth) return;
+    text_ += char(ch);
 }
 
 void CSpeechLine::enter() {

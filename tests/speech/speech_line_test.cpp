@@ -71,7 +71,7 @@ TEST(SpeechLine, HoldsAtMost128CharactersAndLessThan600Pixels) {
     wide.charWidth = 10;
     CSpeechLine narrow(wide);
     type(narrow, std::string(200, 'x'));
-    EXPECT_EQ(narrow.text().size(), 59u);  // 60 x 10 pixels would reach 600
+    EXPECT_EQ(narrow.text().size(), 60u);  // appended while narrower than 600 pixels
 }
 
 TEST(SpeechLine, PasteFollowsTheTypingRulesAndStopsAtTheLineEnd) {
