@@ -47,7 +47,7 @@ public:
     speech::CIgnoreList& ignoreList() { return ignore_; }
     speech::CFriendLists& friends() { return friends_; }
     speech::SpeechColours& colours() { return colours_; }
-    // The "_" after the line's text.
+    // The "_" after the line's text while the text system's cursor flag is on.
     void setCursorShown(bool on) { cursorShown_ = on, lineChanged(); }
 
 private:
@@ -59,7 +59,7 @@ private:
     speech::CIgnoreList ignore_;
     speech::CFriendLists friends_;
     speech::SpeechColours colours_;
-    bool cursorShown_ = true;
+    bool cursorShown_ = false;  // the cursor-off flag of the text system is set
 };
 
 }  // namespace ks

@@ -7,7 +7,6 @@
 #include "client_server_fixture.h"
 #include "golden.h"
 #include "game_world.h"
-#include "shell/speech_wiring.h"
 #include "world/world.h"
 #include "worldbuilder/tile_ids.h"
 #include "worldbuilder/world_layout.h"
@@ -42,8 +41,6 @@ protected:
         ASSERT_TRUE(server->terrainFromData());
         window().setMouse(-100, -100);
         ASSERT_TRUE(runUntil([&] { return state.inWorld && server->inWorldCount() == 1; }));
-        // The speech line's cursor is no part of these scenes.
-        app->world().speech().setCursorShown(false);
     }
     // Moves the player and lets the view settle: the same number of passes
     // every run, so animated scenery is at the same frame.

@@ -114,6 +114,25 @@ TEST_F(SpeechE2eTest, TheManAnswersAndTheCrierSpeaksForTheSystem) {
     EXPECT_TRUE(journalHas("[System]: The crier has no news today."));
 }
 
+TEST_F(SpeechE2eTest, TheLineIsDrawnInItsModesColours) {
+    SpeechWiring& speech = app->world().speech();
+    speech.colours() = {.speechHue = 0x22, .speechFont = 3, .emoteHue = 0x33, .emoteFont = 3};
+    speech.setCursorShown(true);
+    ui::CInputGump* line = app->world().texts().inputLine();
+    const struct {
+        const char* typed;
+        const char* shown;
+        Hue hue;
+    } cases[] = {{"ab", "ab_", 0x22}, {"\b\b: x", "x_", 0x33}, {"\b.who", "who_", 946}, {"\b\b\b", "_", 0x22}};
+    for (const auto& c : cases) {
+        type(c.typed);
+        EXPECT_EQ(line->text(), c.shown) << c.typed;
+        EXPECT_EQ(line->hue(), c.hue) << c.typed;
+    }
+    speech.setCursorShown(false);
+    EXPECT_EQ(line->text(), "");
+}
+
 class IgnoringE2eTest : public SpeechE2eTest {
 protected:
     void prepareInstallation() override {
