@@ -88,6 +88,8 @@ public:
     WorldUpdateSteps& worldSteps() { return steps_; }
     // Key takers in routing order: macros, the focused window, the speech line.
     void addInputTaker(InputTaker* t) { takers_.push_back(t); }
+    // The macros try every key before the others.
+    void addFirstInputTaker(InputTaker* t) { takers_.insert(takers_.begin(), t); }
     // The software cursor (drawn by the display) exists: only then, and while
     // its current shape has art to draw, is the system cursor hidden over the
     // game area.

@@ -9,6 +9,8 @@
 #include "shell/game_data.h"
 #include "shell/game_state.h"
 #include "windows/death_menu_gump.h"
+#include "shell/macro_wiring.h"
+#include "shell/speech_wiring.h"
 #include "windows/drag_gump.h"
 #include "windows/map_gump.h"
 #include "windows/status_bar_gump.h"
@@ -58,6 +60,8 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
 }
 
 ClientWorld::~ClientWorld() {
+    macros_.reset();
+    speech_.reset();
     texts_.reset();
     // The store lets go of its objects through the draw order: the view goes last.
     handlers_.reset();
@@ -76,6 +80,7 @@ void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
         [this](Serial s) { return world_->isPlayerSerial(s) || world_->find(s) != nullptr; },
         [this](Graphic g) { return g < world::kTileGraphicCount ? tiles_.staticName(g) : std::string(); }});
     windows::registerMessageWindowHandlers(reg, *messageLinks_);
+    speech_->registerHandlers(dispatcher);
 }
 
 void ClientWorld::enterDeadState() { windows::openDeathMenu(app_.gumps()); }
@@ -208,10 +213,12 @@ void ClientWorld::objectDestroyed(world::CItem& item) { app_.gumps().ownerDelete
 
 void ClientWorld::createTexts() {
     texts_ = std::make_unique<WorldTexts>(app_.gumps(), *world_, *view_);
-    ui::CInputGump* line = texts_->inputLine();
-    line->setFrameCounter(state_.settings.frameCounter);
-    int slot = std::clamp(state_.settings.defaultChar, 0, int(kCharacterSlots) - 1);
-    line->setText("", state_.settings.chatColours.speech[size_t(slot)], kInputFont);
+    texts_->inputLine()->setFrameCounter(state_.settings.frameCounter);
+    speech_ = std::make_unique<SpeechWiring>(app_, state_, *this);
+    speech_->lineChanged();
+    app_.addInputTaker(speech_.get());
+    macros_ = std::make_unique<MacroWiring>(app_, state_, *this);
+    app_.addFirstInputTaker(macros_.get());
 }
 
 void ClientWorld::systemText(const std::string& text, Hue hue, uint16_t font) {
@@ -245,6 +252,13 @@ bool ClientWorld::labelShown(const world::CWorldObject& obj) {
 void ClientWorld::overheadText(world::CMobile& mobile, const std::string& text, Hue hue, uint16_t font) {
     texts_->barks().show(mobile.serial, text, hue, font);
 }
+
+bool ClientWorld::screenSpeech(Serial, const std::string&, std::string& text) {
+    speech_->filter(text);
+    return true;
+}
+
+bool ClientWorld::speakerIgnored(Serial speaker) { return speech_->ignored(speaker); }
 
 void ClientWorld::clearLastSpeaker() { texts_->barks().setJournalKind(ui::JournalKind::Plain); }
 

@@ -32,6 +32,8 @@ class ClientApp;
 class CGameState;
 class CLogin;
 class GameData;
+class SpeechWiring;
+class MacroWiring;
 
 // Also the walking side: the walker's host, and the taker of the walking keys.
 class ClientWorld final : public world::WorldHost, public world::MessageSink, public move::WalkerHost {
@@ -51,6 +53,9 @@ public:
     render::WorldView& view() { return *view_; }
     // Texts over heads and the speech input line.
     WorldTexts& texts() { return *texts_; }
+    // The speech line, the filters and the friend lists.
+    SpeechWiring& speech() { return *speech_; }
+    MacroWiring& macros() { return *macros_; }
     const WalkerPoses& poses() const { return *poses_; }
 
     // A key went down that nothing before the speech line took; true when it walked.
@@ -79,6 +84,8 @@ public:
                    const std::string& journalPrefix) override;
     bool labelShown(const world::CWorldObject& obj) override;
     void clearLastSpeaker() override;
+    bool screenSpeech(Serial speaker, const std::string& name, std::string& text) override;
+    bool speakerIgnored(Serial speaker) override;
     void destroyOverheadWindows() override;
     void resetWalker() override { walker_->reset(); }
     void followedMobileUpdated(world::CMobile& mobile) override { walker_->followedMobileUpdated(mobile); }
@@ -138,7 +145,6 @@ private:
     bool drawWorld();
     // The texts over heads and the empty speech input line, at start-up.
     void createTexts();
-    static constexpr uint16_t kInputFont = 3;
 
     ClientApp& app_;
     CGameState& state_;
@@ -158,6 +164,8 @@ private:
     std::unique_ptr<WalkerPoses> poses_;
     std::unique_ptr<render::WorldView> view_;
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
+    std::unique_ptr<SpeechWiring> speech_;
+    std::unique_ptr<MacroWiring> macros_;
     std::unique_ptr<windows::ViewPicker> picker_;
     windows::TargetMode target_;
     CLogin* login_ = nullptr;

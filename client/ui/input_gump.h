@@ -29,6 +29,7 @@ public:
     // What the last rendering showed.
     const std::string& shown() const { return shown_; }
     const std::string& text() const { return text_; }
+    Hue hue() const { return hue_; }
 
     bool IsInputLine() const override { return true; }
     bool ClosesOnEscape() const override { return false; }

@@ -210,6 +210,17 @@ public:
     void mousePosition(int& x, int& y) const override { mouse_.get(x, y); }
     Modifiers modifiers() const override { return heldModifiers(); }
     uint32_t doubleClickMs() const override { return doubleClickMs_; }
+    std::string clipboardText() const override {
+        // UTF-8 from SDL; the game's fonts know Latin-1 only.
+        char* utf8 = SDL_GetClipboardText();
+        std::string out;
+        for (const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8); s && *s; ++s) {
+            if (*s < 0x80) out += char(*s);
+            else if ((*s == 0xC2 || *s == 0xC3) && (s[1] & 0xC0) == 0x80) out += char(((*s & 0x1F) << 6) | (s[1] & 0x3F)), ++s;
+        }
+        SDL_free(utf8);
+        return out;
+    }
 
 private:
     static constexpr int kOverlayRows = sdl::kMenuBarHeight + kClientHeight;
@@ -310,6 +321,8 @@ private:
             if (out.type == Event::Type::KeyDown && keyChar(e.key, out)) queueChar();
             return out.key != 0;
         case SDL_TEXTINPUT: {
+            // A key pressed with Alt held is a command, never typing.
+            if (held.alt) return false;
             // Latin-1 characters only; the game's fonts have no others.
             const auto* s = reinterpret_cast<const unsigned char*>(e.text.text);
             uint32_t ch = s[0];

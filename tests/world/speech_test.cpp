@@ -19,6 +19,7 @@ class SpeechHost : public RecordingHost {
 public:
     std::vector<std::string> spoken;  // "serial kind name replace: text"
     bool drop = false;
+    Serial ignored = 0;
     void speech(CItem& speaker, const std::string& text, Hue hue, uint16_t font, int kind, const std::string& name,
                 bool replace) override {
         spoken.push_back(std::to_string(speaker.serial) + " " + std::to_string(kind) + " " + name +
@@ -29,6 +30,7 @@ public:
         text = text == "darn" ? "****" : text;
         return !drop;
     }
+    bool speakerIgnored(Serial s) override { return s == ignored; }
 };
 
 class SpeechTest : public ::testing::Test {
@@ -111,6 +113,25 @@ TEST_F(SpeechTest, TheFilterSeamCleansOrDropsAndTheDeadHearNothing) {
     run(speech(kNoSerial, 1, "", "hello"));
     EXPECT_EQ(host.spoken.size(), 1u);
     EXPECT_TRUE(host.texts.empty());
+}
+
+TEST_F(SpeechTest, IgnoredSpeakersSpeakAndLabelNothing) {
+    const struct {
+        Serial serial;
+        uint8_t mode;
+        bool shown;
+    } cases[] = {
+        {kBob, 0, false}, {kBob, 2, false}, {kBob, 3, false}, {kBob, 4, false}, {kBob, 6, false},
+        {kBob, 7, false}, {kUnknown, 0, false}, {kBob, 1, true}, {kPlayer, 0, true},
+    };
+    host.ignored = kBob;
+    for (const auto& c : cases) {
+        host.spoken.clear();
+        host.texts.clear();
+        host.ignored = c.serial == kPlayer ? kBob : c.serial;
+        run(speech(c.serial, c.mode, "Bob", "hello"));
+        EXPECT_EQ(host.spoken.size() + host.texts.size(), c.shown ? 1u : 0u) << c.serial << " mode " << int(c.mode);
+    }
 }
 
 TEST_F(SpeechTest, MalformedMessagesAreReadWithinTheirBounds) {

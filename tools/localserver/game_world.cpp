@@ -241,12 +241,14 @@ void GameWorld::populate() {
 
 // ---- entering and leaving ------------------------------------------------------
 
-void GameWorld::enter(int session, Serial serial, const std::string& name, uint8_t sex, const CharacterChoices& looks) {
+void GameWorld::enter(int session, Serial serial, const std::string& name, uint8_t sex, const CharacterChoices& looks,
+                      const std::string& account) {
     leave(session);
     Player p;
     p.session = session;
     p.serial = serial;
     p.name = name;
+    p.account = account.empty() ? name : account;
     p.sex = sex ? 1 : 0;
     p.body = Graphic(T::kBodyMale + p.sex);
     p.hue = looks.skinHue;
@@ -307,6 +309,9 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     send_(session, musicBytes(kTownMusic));
     send_(session, {msg::LoginComplete});
     for (const std::string& word : entryWindows_) sendWindow(p, word);
+    const NotifyLists& lists = lists_[p.account];
+    if (!lists.friends.empty() || !lists.permits.empty()) sendLists(p);
+    tellFriends(p, true);
 }
 
 void GameWorld::leave(int session) {
@@ -314,6 +319,7 @@ void GameWorld::leave(int session) {
     if (found == players_.end()) return;
     Player gone = found->second;
     players_.erase(found);
+    tellFriends(gone, false);
     if (gone.mirror) mirror_->destroy(gone.mirror);
     std::vector<uint8_t> remove = deleteBytes(gone.serial);
     for (const auto& [s, q] : players_)
@@ -564,6 +570,18 @@ bool GameWorld::handle(int session, const std::vector<uint8_t>& message) {
         if (r.ok()) handleSpeech(p, mode, hue, font, text);
         return true;
     }
+    case msg::TextCommand: {
+        uint8_t type = r.u8();
+        std::string text = r.cString(kMaxSpeech);
+        if (r.ok()) handleTextCommand(p, type, text);
+        return true;
+    }
+    case msg::HelpRequest:
+        handleHelp(p);
+        return true;
+    case msg::FriendListsUpdate:
+        handleLists(p, r);
+        return true;
     case msg::WarModeRequest: {
         uint8_t war = r.u8();
         uint8_t style[3];
@@ -624,6 +642,7 @@ void GameWorld::handleStep(Player& p, uint8_t direction, uint8_t sequence) {
 }
 
 void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text) {
+    speechRequests_.push_back({p.session, msg::Speak, mode, hue, font, text});
     CMessage m(msg::SpeechMessage);
     m.putLong(p.serial);
     m.putWord(p.body);
@@ -642,6 +661,7 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
         sendTargetRequest(p, 0, nextCursorId_++);
     else if (text == "target ground")
         sendTargetRequest(p, 1, nextCursorId_++);
+    answerSpeech(p, text);
 }
 
 void GameWorld::handleWarMode(Player& p, uint8_t war, const uint8_t style[3]) {

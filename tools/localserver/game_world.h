@@ -130,6 +130,23 @@ struct MobileView {
     uint8_t flags = 0;  // 0x80 hidden, 0x40 war
 };
 
+// A player's request about speech as it came: speech (0x03: kind is the mode),
+// a text command (0x12: kind is its type), a call for help (0x9B) and the
+// friend lists (0x69: kind is the list's kind, text the names joined by ",").
+struct SpeechRecord {
+    int session = 0;
+    uint8_t id = 0;
+    uint8_t kind = 0;
+    Hue hue = 0;
+    uint16_t font = 0;
+    std::string text;
+};
+
+// The notification lists the server keeps for an account: {name, serial}.
+struct NotifyLists {
+    std::vector<std::pair<std::string, Serial>> friends, permits;
+};
+
 // What the show in the square does on each of its steps, in turn (the
 // warrior is the mobile that dies and comes back).
 enum class ShowStep : uint8_t { ManBows, WarriorDies, WarriorLeavesACorpse, ManBowsAgain, WarriorRises };
@@ -145,7 +162,9 @@ public:
 
     // Sends world entry, everything around the start, the player's status,
     // and login complete.
-    void enter(int session, Serial serial, const std::string& name, uint8_t sex, const CharacterChoices& looks = {});
+    // The friend and permit lists are the account's (the name's, without one).
+    void enter(int session, Serial serial, const std::string& name, uint8_t sex, const CharacterChoices& looks = {},
+               const std::string& account = {});
     void leave(int session);
     bool inWorld(int session) const { return players_.count(session) != 0; }
 
@@ -192,6 +211,11 @@ public:
     void openWindow(const std::string& word);
     // Windows opened on every client once it has entered the world, in order.
     void setEntryWindows(std::vector<std::string> words) { entryWindows_ = std::move(words); }
+    // Every speech request, in arrival order.
+    const std::vector<SpeechRecord>& speechRequests() const { return speechRequests_; }
+    NotifyLists& listsOf(const std::string& account) { return lists_[account]; }
+    // The man in the square, who answers a "hello" said near him.
+    Serial man() const { return man_; }
     // The warrior of the show, and its corpse while it lies there (0 otherwise).
     Serial warrior() const { return warrior_; }
     Serial warriorCorpse() const { return corpse_; }
@@ -245,6 +269,7 @@ private:
         // puts it back as it was).
         std::optional<Item> held;
         uint32_t targetCursor = 0;  // the cursor id of the target asked for, 0: none
+        std::string account;        // whose friend lists
         world::CItem* mirror = nullptr;
     };
     // Where an item is: its outermost holder's cell, and the mobile or
@@ -272,6 +297,16 @@ private:
     void handleTargetAnswer(Player& p, ByteReader& r);
     void handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, const std::string& text);
     void handleWarMode(Player& p, uint8_t war, const uint8_t style[3]);
+    // Speech requests (in speech_actions.cpp).
+    void sendSpeech(int session, Serial serial, Graphic body, uint8_t mode, const std::string& name,
+                    const std::string& text);
+    void answerSpeech(Player& p, const std::string& text);
+    void handleTextCommand(Player& p, uint8_t type, const std::string& text);
+    void handleHelp(Player& p);
+    void handleLists(Player& p, ByteReader& r);
+    void sendLists(const Player& p);
+    // Tells the players who count p as a friend that it came or went.
+    void tellFriends(const Player& p, bool online);
     void sendTargetRequest(Player& p, uint8_t kind, uint32_t cursorId);
     // The windows of the trigger words (false: not one of them), and their answers.
     bool sendWindow(Player& p, const std::string& word);
@@ -352,6 +387,8 @@ private:
     std::vector<TargetAnswer> targetAnswers_;
     std::vector<WindowAnswer> windowAnswers_;
     std::vector<std::string> entryWindows_;
+    std::vector<SpeechRecord> speechRequests_;
+    std::map<std::string, NotifyLists> lists_;
 };
 
 }  // namespace ks::server

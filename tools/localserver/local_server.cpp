@@ -452,7 +452,7 @@ void LocalServer::handleChangePassword(Session& s, ByteReader& r) {
 void LocalServer::enterWorld(Session& s, int slot) {
     s.playingSlot = slot;
     const StoredCharacter& c = store_.account(s.account)[size_t(slot)];
-    world_->enter(s.id, kFirstPlayerSerial + uint32_t(slot), c.name, c.sex, c.choices);
+    world_->enter(s.id, kFirstPlayerSerial + uint32_t(slot), c.name, c.sex, c.choices, s.account);
 }
 
 // ---- test API ---------------------------------------------------------------
@@ -598,6 +598,26 @@ void LocalServer::openWindow(const std::string& word) {
 std::vector<WindowAnswer> LocalServer::windowAnswers() {
     std::lock_guard lock(mutex_);
     return world_->windowAnswers();
+}
+
+std::vector<SpeechRecord> LocalServer::speechRequests() {
+    std::lock_guard lock(mutex_);
+    return world_->speechRequests();
+}
+
+NotifyLists LocalServer::notifyLists(const std::string& account) {
+    std::lock_guard lock(mutex_);
+    return world_->listsOf(account);
+}
+
+void LocalServer::setNotifyLists(const std::string& account, NotifyLists lists) {
+    std::lock_guard lock(mutex_);
+    world_->listsOf(account) = std::move(lists);
+}
+
+Serial LocalServer::showMan() {
+    std::lock_guard lock(mutex_);
+    return world_->man();
 }
 
 }  // namespace ks::server

@@ -132,6 +132,13 @@ public:
     // "hue", "menu") on every player's client; the answers, as they came:
     void openWindow(const std::string& word);
     std::vector<WindowAnswer> windowAnswers();
+    // Every speech request (speech, text commands, calls for help, friend lists), as it came.
+    std::vector<SpeechRecord> speechRequests();
+    // An account's friend and permit lists (as copies), and setting them.
+    NotifyLists notifyLists(const std::string& account);
+    void setNotifyLists(const std::string& account, NotifyLists lists);
+    // The man in the square, who answers a "hello" said near him.
+    Serial showMan();
 
 private:
     struct Session {

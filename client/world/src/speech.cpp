@@ -33,6 +33,8 @@ void CWorldHandlers::speech(ByteReader& m) {
 
     if (state.dead) return;
     if (!host_.screenSpeech(serial, name, text)) return;
+    bool spoken = mode == Say || mode == Emote || mode == Tell || mode == Talk || mode == Label || mode == Replace;
+    if (spoken && serial != kNoSerial && host_.speakerIgnored(serial)) return;
     CItem* speaker = world_.isPlayerSerial(serial) ? &world_.player() : world_.find(serial);
     switch (mode) {
     case Say:

@@ -91,8 +91,10 @@ public:
     // events are taken, as a keyboard would.
     Modifiers modifiers() const override;
     uint32_t doubleClickMs() const override { return doubleClickMs_; }
+    std::string clipboardText() const override { return clipboard_; }
 
     // Test side.
+    void setClipboardText(std::string text) { clipboard_ = std::move(text); }
     void setModifiers(Modifiers held);
     void setDoubleClickMs(uint32_t ms) { doubleClickMs_ = ms; }
     void push(const Event& e) { queue_.push_back(e); }
@@ -128,6 +130,7 @@ public:
 private:
     ScriptPlayer* script_ = nullptr;
     std::deque<Event> queue_;
+    std::string clipboard_;
     std::string title_;
     std::vector<Menu> menus_;
     bool fullScreen_ = false, cursorShown_ = true, captured_ = false, focus_ = true, realWaits_ = false,

@@ -21,3 +21,17 @@ constexpr int Oem1 = 0xBA, OemPlus = 0xBB, OemComma = 0xBC, OemMinus = 0xBD, Oem
 constexpr int Oem2 = 0xBF, Oem3 = 0xC0, Oem4 = 0xDB, Oem5 = 0xDC, Oem6 = 0xDD, Oem7 = 0xDE;
 
 }  // namespace plat::key
+
+#include <string_view>
+
+namespace plat {
+
+// The keyboard's keys by PC (set 1) scan code, 0 to 88.
+constexpr int kScanCodeCount = 89;
+// The key's name as the system reports it ("F1", "A", "Esc", "Num 7"), empty
+// for a scan code outside 1..88 or without a key.
+std::string_view keyNameOfScan(int scan);
+// The virtual-key code the key sends, 0 when none.
+int virtualKeyOfScan(int scan);
+
+}  // namespace plat

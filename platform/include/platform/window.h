@@ -78,6 +78,8 @@ public:
     virtual Modifiers modifiers() const = 0;
     // The longest time between two presses that still makes a double click.
     virtual uint32_t doubleClickMs() const = 0;
+    // The text on the system clipboard (Latin-1), empty when there is none.
+    virtual std::string clipboardText() const = 0;
 };
 
 }  // namespace plat

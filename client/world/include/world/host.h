@@ -117,6 +117,8 @@ public:
     // The ignore list and the obscenity filter: false drops the speech; the
     // text may be cleaned in place.
     virtual bool screenSpeech(Serial speaker, const std::string& name, std::string& text) { return true; }
+    // The speaker is on the ignore list: its speech and labels are dropped.
+    virtual bool speakerIgnored(Serial speaker) { return false; }
 
     // Map and drawing.
     virtual void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) {}
