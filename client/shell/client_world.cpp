@@ -188,13 +188,7 @@ void ClientWorld::closeWindow(world::WindowId w) { app_.gumps().destroy(w); }
 
 void ClientWorld::destroyWindow(world::WindowId w) { app_.gumps().destroy(w); }
 
-void ClientWorld::redrawWindow(world::WindowId w) {
-    ui::CGump* g = app_.gumps().find(w);
-    if (!g) return;
-    if (g->IsContainer()) static_cast<windows::CContainerGump*>(g)->contentsChanged();
-    else if (g->IsPaperdoll()) static_cast<windows::CPaperdollGump*>(g)->refresh();
-    else g->invalidate();
-}
+void ClientWorld::redrawWindow(world::WindowId w) { windows::refreshItemWindow(app_.gumps(), w); }
 
 void ClientWorld::registerItemWindows() {
     ui::CGumpManager& gumps = app_.gumps();
@@ -217,16 +211,11 @@ void ClientWorld::registerItemWindows() {
     });
 }
 
-void ClientWorld::refreshPaperdolls(world::CMobile& mobile) {
-    for (ui::CGump* g : app_.gumps().topLevel())
-        if (!g->closed() && g->IsPaperdoll() && g->owner == mobile.serial)
-            static_cast<windows::CPaperdollGump*>(g)->refresh();
-}
+void ClientWorld::refreshPaperdolls(world::CMobile& mobile) { windows::refreshPaperdollsOf(app_.gumps(), mobile.serial); }
 
 void ClientWorld::openPaperdoll(world::CMobile& mobile, const std::string& title, bool war) {
-    ui::CGump* g = app_.gumps().OpenGump(mobile.serial, windows::kPaperdollGumpId);
-    if (!g || !g->IsPaperdoll()) return;
-    auto* doll = static_cast<windows::CPaperdollGump*>(g);
+    auto* doll = dynamic_cast<windows::CPaperdollGump*>(app_.gumps().OpenGump(mobile.serial, windows::kPaperdollGumpId));
+    if (!doll) return;
     doll->setTitle(title);
     doll->setWarMode(war);
 }
@@ -239,8 +228,8 @@ world::WindowId ClientWorld::openStackWindow(world::CItem& item) {
 void ClientWorld::warModeChanged(bool war) {
     const world::CPlayer& p = world_->player();
     for (ui::CGump* g : app_.gumps().topLevel())
-        if (!g->closed() && g->IsPaperdoll() && g->owner == p.serial)
-            static_cast<windows::CPaperdollGump*>(g)->setWarMode(war);
+        if (auto* doll = dynamic_cast<windows::CPaperdollGump*>(g); doll && !g->closed() && g->owner == p.serial)
+            doll->setWarMode(war);
 }
 
 void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(app_.gumps().find(w)); }

@@ -9,6 +9,7 @@
 #include "ui/controls/button_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/item_art.h"
+#include "windows/paperdoll_gump.h"
 
 namespace ks::windows {
 
@@ -117,6 +118,12 @@ void CContainerGump::render() {
 void CContainerGump::Draw(const ui::ScreenPiece& piece) {
     if (stale_) render();
     CGump::Draw(piece);
+}
+
+// The picture is what is hit: it is brought up to date first.
+bool CContainerGump::HitTest(int px, int py) {
+    if (stale_) render();
+    return CGump::HitTest(px, py);
 }
 
 Serial CContainerGump::itemAt(int px, int py) const {
@@ -261,6 +268,16 @@ bool CContainerGump::dropHere(const CDragGump& drag, int px, int py) {
     if (!placeInArea(area_, drag.artWidth(), drag.artHeight(), px, py, ix, iy)) return false;
     world.sink().send(buildDropItem(held.serial, uint16_t(ix), uint16_t(iy), 0, c->serial));
     return true;
+}
+
+void refreshItemWindow(ui::CGumpManager& gumps, ui::GumpId window) {
+    ui::CGump* g = gumps.find(window);
+    if (!g) return;
+    // Other kinds of window may answer as containers or paperdolls (a
+    // spellbook, a corpse's window): only these two draw items this way.
+    if (auto* c = dynamic_cast<CContainerGump*>(g)) c->contentsChanged();
+    else if (auto* p = dynamic_cast<CPaperdollGump*>(g)) p->refresh();
+    else g->invalidate();
 }
 
 ui::CGumpManager::Opener containerOpener(const WorldLinks& links) {

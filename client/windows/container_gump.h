@@ -40,6 +40,7 @@ public:
     bool AcceptsDrop() const override { return true; }
     void Destroy() override;
     void Draw(const ui::ScreenPiece& piece) override;
+    bool HitTest(int x, int y) override;
     void OnLeftDown(int x, int y) override;
     void OnLeftUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
@@ -72,6 +73,10 @@ private:
     bool stale_ = true;
     int normalX_ = 0, normalY_ = 0, smallX_ = 0, smallY_ = 0;
 };
+
+// A window showing items should show them again: a container's contents or
+// a paperdoll's worn items are drawn again, any other window is invalidated.
+void refreshItemWindow(ui::CGumpManager& gumps, ui::GumpId window);
 
 // The container window registered as the manager's container opener.
 ui::CGumpManager::Opener containerOpener(const WorldLinks& links);

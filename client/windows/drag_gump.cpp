@@ -182,11 +182,11 @@ bool CDragGump::drop(int sx, int sy) {
 bool CDragGump::dropOnWindow(ui::CGump& window, int x, int y) {
     world::CWorld& world = links_.world;
     const world::HeldItem& held = world.held;
-    if (window.IsPaperdoll()) return static_cast<CPaperdollGump&>(window).dropHere(*this, x, y);
-    if (window.IsContainer()) {
+    if (auto* doll = dynamic_cast<CPaperdollGump*>(&window)) return doll->dropHere(*this, x, y);
+    if (auto* container = dynamic_cast<CContainerGump*>(&window)) {
         world::CItem* box = world.isPlayerSerial(window.owner) ? &world.player() : world.find(window.owner);
         if (!box || !world.withinReach(*box)) return false;
-        return static_cast<CContainerGump&>(window).dropHere(*this, x, y);
+        return container->dropHere(*this, x, y);
     }
     if (window.IsSpellbook()) {
         if (held.graphic < kFirstScroll || held.graphic > kLastScroll) return false;

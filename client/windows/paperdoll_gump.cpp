@@ -222,6 +222,12 @@ void CPaperdollGump::Draw(const ui::ScreenPiece& piece) {
     CGump::Draw(piece);
 }
 
+// The picture is what is hit: it is brought up to date first.
+bool CPaperdollGump::HitTest(int px, int py) {
+    if (stale_) render();
+    return CGump::HitTest(px, py);
+}
+
 int CPaperdollGump::layerAt(int px, int py) const {
     if (px <= kFigureX - 1 || py <= kFigureY - 1 || !services_.gumps) return -1;
     auto held = [this](int l) { return itemOn(l) != nullptr; };
@@ -370,12 +376,17 @@ bool CPaperdollGump::dropHere(const CDragGump& drag, int px, int py) {
     return true;
 }
 
+void refreshPaperdollsOf(ui::CGumpManager& gumps, Serial mobile) {
+    for (ui::CGump* g : gumps.topLevel())
+        if (auto* doll = dynamic_cast<CPaperdollGump*>(g); doll && !g->closed() && g->owner == mobile) doll->refresh();
+}
+
 CPaperdollGump* openPaperdoll(ui::CGumpManager& gumps, const WorldLinks& links, const PaperdollActions& actions,
                               Serial mobile) {
     for (ui::CGump* g : gumps.topLevel())
-        if (!g->closed() && g->IsPaperdoll() && g->owner == mobile) {
+        if (auto* doll = dynamic_cast<CPaperdollGump*>(g); doll && !g->closed() && g->owner == mobile) {
             gumps.BringToFront(g);
-            return static_cast<CPaperdollGump*>(g);
+            return doll;
         }
     bool own = links.world.isPlayerSerial(mobile);
     auto* w = gumps.create<CPaperdollGump>(nullptr, gumps.services(), links, actions, mobile, own, kDefaultX,

@@ -57,6 +57,7 @@ public:
     bool AcceptsDrop() const override { return true; }
     void Destroy() override;
     void Draw(const ui::ScreenPiece& piece) override;
+    bool HitTest(int x, int y) override;
     void OnLeftDown(int x, int y) override;
     void OnLeftUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
@@ -108,6 +109,8 @@ private:
     int normalX_ = 0, normalY_ = 0, smallX_ = 0, smallY_ = 0;
 };
 
+// Every open paperdoll of a mobile draws what it wears again.
+void refreshPaperdollsOf(ui::CGumpManager& gumps, Serial mobile);
 // The paperdoll of a mobile: the open one (brought to front), or a new one.
 CPaperdollGump* openPaperdoll(ui::CGumpManager& gumps, const WorldLinks& links, const PaperdollActions& actions,
                               Serial mobile);

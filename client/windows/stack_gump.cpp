@@ -201,6 +201,12 @@ void CStackGump::Draw(const ui::ScreenPiece& piece) {
     CGump::Draw(piece);
 }
 
+// The picture is what is hit: it is brought up to date first.
+bool CStackGump::HitTest(int px, int py) {
+    if (stale_) render();
+    return CGump::HitTest(px, py);
+}
+
 ui::CGumpManager::Opener stackOpener(const WorldLinks& links) {
     ui::CGumpManager::Opener o;
     o.create = [links](ui::CGumpManager& gumps, Serial owner, int, ui::CGump* parent) -> ui::CGump* {

@@ -24,6 +24,7 @@ public:
     bool IsStack() const override { return true; }
     void Destroy() override;
     void Draw(const ui::ScreenPiece& piece) override;
+    bool HitTest(int x, int y) override;
     void OnLeftDown(int x, int y) override;
     void OnLeftUp(int x, int y) override;
     void OnMouseDrag(int x, int y) override;
