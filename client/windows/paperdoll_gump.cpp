@@ -128,9 +128,9 @@ void CPaperdollGump::addButtons() {
                   this);
 }
 
+// The mobile may be going (the world closes its window then): it is not asked.
 void CPaperdollGump::Destroy() {
     if (manager()) manager()->releaseCapture(this);
-    if (world::CMobile* m = mobile(); m && m->openWindow == id()) m->openWindow = world::kNoWindow;
 }
 
 void CPaperdollGump::setTitle(const std::string& text) {
