@@ -11,8 +11,11 @@
 #include "windows/death_menu_gump.h"
 #include "shell/macro_wiring.h"
 #include "shell/speech_wiring.h"
+#include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/map_gump.h"
+#include "windows/paperdoll_gump.h"
+#include "windows/stack_gump.h"
 #include "windows/status_bar_gump.h"
 #include "world/animated_statics.h"
 
@@ -57,6 +60,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     steps.animations = [this] { world_->animations().tick(); };
     steps.draw = [this](ScreenBuffer&) { return drawWorld(); };
     createMapWindow();
+    registerItemWindows();
 }
 
 ClientWorld::~ClientWorld() {
@@ -199,8 +203,48 @@ void ClientWorld::closeWindow(world::WindowId w) { app_.gumps().destroy(w); }
 
 void ClientWorld::destroyWindow(world::WindowId w) { app_.gumps().destroy(w); }
 
-void ClientWorld::redrawWindow(world::WindowId w) {
-    if (ui::CGump* g = app_.gumps().find(w)) g->invalidate();
+void ClientWorld::redrawWindow(world::WindowId w) { windows::refreshItemWindow(app_.gumps(), w); }
+
+void ClientWorld::registerItemWindows() {
+    ui::CGumpManager& gumps = app_.gumps();
+    windows::PaperdollActions actions;
+    actions.openStatus = [this](Serial mobile) {
+        windows::openStatusBar(app_.gumps(), mobile, world_->isPlayerSerial(mobile));
+        send(buildQueryRequest(kStatusQuery, mobile));
+    };
+    actions.toggleWarMode = [this] { requestWarModeToggle(); };
+    actions.showGuideText = [this](ui::GumpId paperdoll, int x, int y) {
+        texts_->showOverWindow(paperdoll, x, y, kGuideText, kGuideHue, kGuideFont);
+    };
+    gumps.setContainerOpener(windows::containerOpener(links()));
+    gumps.setOpener(windows::kPaperdollGumpId, windows::paperdollOpener(links(), actions));
+    gumps.setOpener(windows::kStackGumpId, windows::stackOpener(links()));
+    gumps.setKindMatcher(ui::GumpKind::Paperdoll, [](const ui::CGump& g) { return g.IsPaperdoll(); });
+    gumps.setKindMatcher(ui::GumpKind::Backpack, [this](const ui::CGump& g) {
+        const world::CItem* pack = world_->player().layers[windows::kBackpackLayer];
+        return g.IsContainer() && pack && g.owner == pack->serial;
+    });
+}
+
+void ClientWorld::refreshPaperdolls(world::CMobile& mobile) { windows::refreshPaperdollsOf(app_.gumps(), mobile.serial); }
+
+void ClientWorld::openPaperdoll(world::CMobile& mobile, const std::string& title, bool war) {
+    auto* doll = dynamic_cast<windows::CPaperdollGump*>(app_.gumps().OpenGump(mobile.serial, windows::kPaperdollGumpId));
+    if (!doll) return;
+    doll->setTitle(title);
+    doll->setWarMode(war);
+}
+
+world::WindowId ClientWorld::openStackWindow(world::CItem& item) {
+    ui::CGump* g = app_.gumps().OpenGump(item.serial, windows::kStackGumpId);
+    return g ? g->id() : world::kNoWindow;
+}
+
+void ClientWorld::warModeChanged(bool war) {
+    const world::CPlayer& p = world_->player();
+    for (ui::CGump* g : app_.gumps().topLevel())
+        if (auto* doll = dynamic_cast<windows::CPaperdollGump*>(g); doll && !g->closed() && g->owner == p.serial)
+            doll->setWarMode(war);
 }
 
 void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(app_.gumps().find(w)); }

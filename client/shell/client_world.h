@@ -121,6 +121,12 @@ public:
     void redrawWindow(world::WindowId w) override;
     void bringToFront(world::WindowId w) override;
     void objectDestroyed(world::CItem& item) override;
+    void containerChildAdded(world::WindowId w, world::CItem& child) override { redrawWindow(w); }
+    void containerChildRemoved(world::WindowId w, world::CItem& child) override { redrawWindow(w); }
+    void refreshPaperdolls(world::CMobile& mobile) override;
+    void openPaperdoll(world::CMobile& mobile, const std::string& title, bool war) override;
+    world::WindowId openStackWindow(world::CItem& item) override;
+    void warModeChanged(bool war) override;
 
     // --- the mouse in the world ------------------------------------------------
     windows::TargetMode& targetMode() { return target_; }
@@ -139,12 +145,18 @@ public:
 private:
     // The world view's input window, behind every other window.
     void createMapWindow();
+    // Containers, paperdolls and the amount window open through the manager.
+    void registerItemWindows();
     // The window and camera follow the player; the camera's change scrolls the picture.
     void followPlayer();
     // The world view's frame step: true when something was drawn.
     bool drawWorld();
     // The texts over heads and the empty speech input line, at start-up.
     void createTexts();
+    static constexpr uint8_t kStatusQuery = 4;
+    static constexpr const char* kGuideText = "KS Guide";
+    static constexpr Hue kGuideHue = 946;
+    static constexpr uint16_t kGuideFont = 3;
 
     ClientApp& app_;
     CGameState& state_;

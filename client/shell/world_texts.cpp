@@ -18,6 +18,10 @@ ui::CInputGump* WorldTexts::inputLine() {
 
 std::optional<ui::BarkAnchor> WorldTexts::anchorOf(Serial speaker, bool label) {
     if (speaker == kPressPoint) return ui::BarkAnchor{lastPressX(), lastPressY(), false, ui::kNoGump};
+    if (speaker == kWindowPoint) {
+        if (!gumps_.find(windowPoint_.window)) return std::nullopt;
+        return windowPoint_;
+    }
     world::CItem* obj = world_.isPlayerSerial(speaker) ? &world_.player() : world_.find(speaker);
     if (!obj) return std::nullopt;
     if (obj->location == world::Location::Container) {
@@ -34,6 +38,12 @@ std::optional<ui::BarkAnchor> WorldTexts::anchorOf(Serial speaker, bool label) {
     // Above the middle of its drawn bounds. The player stays where the
     // camera keeps it, so its texts are not moved by scrolling.
     return ui::BarkAnchor{(b.left + b.right) / 2, b.top + 4, !obj->isPlayer(), ui::kNoGump};
+}
+
+void WorldTexts::showOverWindow(ui::GumpId window, int x, int y, std::string_view text, Hue hue, uint16_t font) {
+    windowPoint_ = ui::BarkAnchor{x, y, false, window};
+    barks_.setJournalKind(ui::JournalKind::Plain);
+    barks_.show(kWindowPoint, text, hue, font);
 }
 
 void WorldTexts::frame() {

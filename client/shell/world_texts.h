@@ -19,6 +19,8 @@ public:
     // Texts "spoken" by this serial stand at the last press in the world view
     // (labels of scenery, which has no serial of its own).
     static constexpr Serial kPressPoint = 0;
+    // Texts of this serial stand at a point of a window (the paperdoll's guide text).
+    static constexpr Serial kWindowPoint = 0xFFFFFFFE;
 
     WorldTexts(ui::CGumpManager& gumps, world::CWorld& world, const render::WorldView& view);
 
@@ -30,6 +32,8 @@ public:
     // Each drawn frame: texts follow their speakers, and the frame counter
     // of the input line moves on when it is shown.
     void frame();
+    // A text over a screen point of a window: it moves and closes with it.
+    void showOverWindow(ui::GumpId window, int x, int y, std::string_view text, Hue hue, uint16_t font);
 
 private:
     ui::CGumpManager& gumps_;
@@ -37,6 +41,7 @@ private:
     const render::WorldView& view_;
     ui::CBarkTexts barks_;
     ui::GumpId input_ = ui::kNoGump;
+    ui::BarkAnchor windowPoint_;
 };
 
 }  // namespace ks

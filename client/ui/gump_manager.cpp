@@ -198,7 +198,11 @@ void CGumpManager::forEachTopLevel(const std::function<void(CGump&)>& fn) {
 void CGumpManager::BringToFront(CGump* w, bool keepFocus) {
     if (!w || w->closed_) return;
     if (neverReorder && neverReorder(*w)) return;
-    if (!keepFocus && focused_ && focused_->parent_ != w) KillFocus();
+    // The focus loss may close windows (an amount window applies its amount):
+    // none is freed before this returns, and a closed one is not reordered.
+    WalkGuard guard(*this);
+    if (!keepFocus && focused_ && focused_ != w && focused_->parent_ != w) KillFocus();
+    if (w->closed_) return;
     auto& list = w->parent_ ? w->parent_->children_ : top_;
     if (!list.empty() && list.front() != w) {
         list.erase(std::remove(list.begin(), list.end(), w), list.end());

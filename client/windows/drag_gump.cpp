@@ -8,8 +8,10 @@
 #include "data/hues.h"
 #include "data/tile_data.h"
 #include "net/builders.h"
+#include "windows/container_gump.h"
 #include "windows/container_table.h"
 #include "windows/map_gump.h"
+#include "windows/paperdoll_gump.h"
 
 namespace ks::windows {
 
@@ -19,6 +21,8 @@ constexpr int kEyeHeight = 12;     // the player's eyes above its feet
 constexpr int kBodyOffset = 22;    // from the item's centre to the cell under its body
 constexpr uint16_t kNoPlace = 0xFFFF;
 constexpr Serial kGround = 0xFFFFFFFF;
+// Scrolls a spellbook takes.
+constexpr Graphic kFirstScroll = 3827, kLastScroll = 3833;
 
 int cellDelta(int a, int b) { return int16_t(uint16_t(a - b)); }
 
@@ -165,12 +169,30 @@ void CDragGump::OnLeftUp(int x, int y) {
 
 bool CDragGump::drop(int sx, int sy) {
     ui::CGump* under = windowUnder(sx, sy);
+    // A control inside a window (a button, a field) passes the drop to the window.
+    while (under && !under->AcceptsDrop() && under->parent()) under = under->parent();
     if (!under || !under->AcceptsDrop()) return false;
-    if (under->IsMapWindow()) {
-        under->toLocal(sx, sy);
-        return dropOnWorld(sx, sy);
+    under->toLocal(sx, sy);
+    if (under->IsMapWindow()) return dropOnWorld(sx, sy);
+    // Something without a serial has a place only on the map.
+    if (links_.world.held.serial == kNoSerial) return false;
+    return dropOnWindow(*under, sx, sy);
+}
+
+bool CDragGump::dropOnWindow(ui::CGump& window, int x, int y) {
+    world::CWorld& world = links_.world;
+    const world::HeldItem& held = world.held;
+    if (auto* doll = dynamic_cast<CPaperdollGump*>(&window)) return doll->dropHere(*this, x, y);
+    if (auto* container = dynamic_cast<CContainerGump*>(&window)) {
+        world::CItem* box = world.isPlayerSerial(window.owner) ? &world.player() : world.find(window.owner);
+        if (!box || !world.withinReach(*box)) return false;
+        return container->dropHere(*this, x, y);
     }
-    // Containers, paperdolls and spellbooks take drops through their own windows.
+    if (window.IsSpellbook()) {
+        if (held.graphic < kFirstScroll || held.graphic > kLastScroll) return false;
+        world.sink().send(buildDropItem(held.serial, kNoPlace, kNoPlace, 0, window.owner));
+        return true;
+    }
     return false;
 }
 

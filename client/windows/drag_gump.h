@@ -46,6 +46,9 @@ public:
     // Drops at a screen point; false when refused.
     bool drop(int x, int y);
     const DragArt& art() const { return art_; }
+    // The size of one copy of the item's art (a pile's second copy not counted).
+    int artWidth() const { return artWidth_; }
+    int artHeight() const { return artHeight_; }
     ui::GumpId highlighted() const { return highlight_; }
     // What a paperdoll previews on a highlighted layer.
     Graphic graphic() const { return graphic_; }
@@ -57,6 +60,7 @@ private:
     void followMouse();
     void highlight(ui::CGump* paperdoll, int layer);
     bool dropOnWorld(int x, int y);
+    bool dropOnWindow(ui::CGump& window, int x, int y);
     bool inReach(world::CWorldObject& obj) const;
     bool groundHeight(world::CWorldObject& obj, int& z) const;
 

@@ -11,7 +11,9 @@
 #include "render/screen_buffer.h"
 #include "ui/gump_manager.h"
 #include "walk_fixture.h"
+#include "windows/container_gump.h"
 #include "windows/drag_gump.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/map_gump.h"
 #include "windows/status_bar_gump.h"
 #include "windows/world_links.h"
@@ -54,6 +56,22 @@ public:
         CDragGump* w = openDragWindow(*gumps, *links, g, h, amount, world::staticTileOf(*tiles, g).flags);
         return w ? w->id() : world::kNoWindow;
     }
+    // Windows showing items draw them again (none once the windows are gone).
+    void redrawWindow(world::WindowId w) override {
+        if (gumps) refreshItemWindow(*gumps, w);
+    }
+    void containerChildAdded(world::WindowId w, world::CItem&) override { redrawWindow(w); }
+    void containerChildRemoved(world::WindowId w, world::CItem&) override { redrawWindow(w); }
+    void refreshPaperdolls(world::CMobile& m) override {
+        if (gumps) refreshPaperdollsOf(*gumps, m.serial);
+    }
+    void closeWindow(world::WindowId w) override {
+        if (gumps) gumps->destroy(w);
+    }
+    world::WindowId openStackWindow(world::CItem& item) override {
+        ui::CGump* g = gumps ? gumps->OpenGump(item.serial, 49) : nullptr;
+        return g ? g->id() : world::kNoWindow;
+    }
     const world::TileInfoSource* tiles = nullptr;
 };
 
@@ -76,6 +94,8 @@ public:
         walker.reset();
         mapWindow = gumps.create<CMapGump>(nullptr, links);
     }
+    // The world outlives the windows: what it tells the host afterwards goes nowhere.
+    ~WindowsFixture() { host.gumps = nullptr; }
 
     ui::UiServices services() {
         ui::UiServices s;

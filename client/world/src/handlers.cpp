@@ -8,6 +8,8 @@ namespace {
 
 constexpr Hue kSystemHue = 0;
 constexpr uint16_t kSystemFont = 3;
+constexpr size_t kPaperdollTitleLength = 60;
+constexpr uint8_t kPaperdollWarFlag = 0x40;
 
 // Positions the reader on the first field.
 void begin(ByteReader& m, bool variable) {
@@ -427,6 +429,16 @@ void CWorldHandlers::openWindow(ByteReader& m) {
     }
 }
 
+void CWorldHandlers::paperdoll(ByteReader& m) {
+    begin(m, false);
+    Serial s = m.u32be();
+    std::string title = m.fixedString(kPaperdollTitleLength);
+    uint8_t flags = m.u8();
+    if (!m.ok()) return;
+    // Only a mobile the client knows has a figure to show.
+    if (CMobile* mobile = knownMobile(s)) host_.openPaperdoll(*mobile, title, (flags & kPaperdollWarFlag) != 0);
+}
+
 bool CWorldHandlers::addContainerEntry(Serial serial, Graphic graphic, uint8_t increment, uint16_t amount,
                                        uint16_t x, uint16_t y, Serial containerSerial, Hue hue) {
     // Only items go into containers; never the player, never a container into itself.
@@ -803,6 +815,7 @@ void registerWorldHandlers(const HandlerRegistrar& reg, CWorldHandlers& h) {
         {0x65, &CWorldHandlers::weather},           {0x6C, &CWorldHandlers::targetCursor},
         {0x99, &CWorldHandlers::multiPlacementCursor}, {0x2F, &CWorldHandlers::ignored},
         {0x1C, &CWorldHandlers::speech},           {0x6D, &CWorldHandlers::playMusic},
+        {0x88, &CWorldHandlers::paperdoll},
     };
     for (const auto& e : kTable) {
         Fn fn = e.fn;

@@ -79,6 +79,7 @@ public:
     void dropAccepted(ByteReader& m);        // 0x29
     void mapPins(ByteReader& m);             // 0x56
     void openMap(ByteReader& m);             // 0x90
+    void paperdoll(ByteReader& m);           // 0x88
     // Groups and following.
     void groupNotice(ByteReader& m);         // 0x39
     void followNotice(ByteReader& m);        // 0x15

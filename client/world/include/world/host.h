@@ -170,6 +170,9 @@ public:
     // wearer's window showing it, if one of that kind is open, is closed.
     virtual void wornContainerRefilling(CItem& container) {}
     virtual void refreshPaperdolls(CMobile& mobile) {}
+    // The server shows a mobile's paperdoll (0x88): opened or raised, with
+    // the title under the figure and the war state of its button.
+    virtual void openPaperdoll(CMobile& mobile, const std::string& title, bool war) {}
     virtual WindowId createSpellbook(CItem* owner) { return kNoWindow; }
     virtual void rebuildSpellbook(WindowId w, CItem& owner) {}
     virtual void destroyRadar() {}

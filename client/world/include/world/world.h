@@ -72,7 +72,8 @@ public:
     CPlayer& player() { return *player_; }
     const CPlayer& player() const { return *player_; }
     void setPlayerSerial(Serial s);
-    bool isPlayerSerial(Serial s) const { return s == player_->serial; }
+    // False while the store is torn down (the player already gone).
+    bool isPlayerSerial(Serial s) const { return player_ && s == player_->serial; }
 
     // --- finding -------------------------------------------------------
     CItem* find(Serial s) const;
