@@ -124,6 +124,12 @@ public:
     bool quitRequested() const { return quit_; }
     // Ends the main loop with this exit code (a fatal message was confirmed).
     void quit(int exitCode);
+    // The main menu's intro button plays the intro again.
+    void replayIntro() { playIntro(); }
+    // Back to a window when full screen (before a browser opens).
+    void leaveFullScreen();
+    // Draws the windows and presents the frame now, outside the game tick.
+    void redrawNow();
 
     static constexpr uint32_t kWorldUpdateInterval = 75;
     static constexpr int kKeepAliveTicks = 360;

@@ -9,6 +9,8 @@
 #include "net/dispatcher.h"
 #include "net/login.h"
 #include "net/session.h"
+#include "screens/login_requests.h"
+#include "screens/login_screens.h"
 #include "shell/client_app.h"
 #include "shell/game_state.h"
 
@@ -19,7 +21,8 @@ public:
     ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& backend, CNetInfo info = CNetInfo());
     ~ClientNetwork() override;
 
-    // Starts the automatic login when the settings ask for it.
+    // Shows the main menu, or starts the automatic login when the settings ask
+    // for it (the main menu comes up when that fails).
     void start();
 
     void poll() override;
@@ -31,6 +34,7 @@ public:
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }
     CLogin& login() { return login_; }
+    screens::CLoginScreens* screens() { return screens_.get(); }
 
     // LoginHost
     void setTitle(std::string_view text) override { app_.setTitle(std::string(text)); }
@@ -41,6 +45,8 @@ public:
     uint32_t random() override { return random_(); }
 
 private:
+    void makeScreens();
+
     ClientApp& app_;
     CGameState& state_;
     plat::Backend& backend_;
@@ -48,6 +54,8 @@ private:
     CDispatcher dispatcher_;
     CNetSession session_;
     CLogin login_;
+    screens::CLoginRequests requests_;
+    std::unique_ptr<screens::CLoginScreens> screens_;
     std::mt19937 random_;
 };
 
