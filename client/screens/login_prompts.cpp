@@ -77,16 +77,18 @@ void CLoginPromptGump::OnTab() {
 }
 
 void CLoginPromptGump::OnEnter() {
-    std::vector<ui::CInputControlGump*> f = fields();
+    // Copies: acting closes the prompt and its fields.
+    std::vector<std::string> texts;
+    for (ui::CInputControlGump* f : fields()) texts.push_back(f->text());
     switch (kind_) {
     case PromptKind::Play:
-        if (f.size() == 1) screens_.playWithPassword(f[0]->text());
+        if (texts.size() == 1) screens_.playWithPassword(texts[0]);
         break;
     case PromptKind::Delete:
-        if (f.size() == 1) screens_.deleteWithPassword(f[0]->text());
+        if (texts.size() == 1) screens_.deleteWithPassword(texts[0]);
         break;
     case PromptKind::ChangePassword:
-        if (f.size() == 3) screens_.changePasswordWith(f[0]->text(), f[1]->text(), f[2]->text());
+        if (texts.size() == 3) screens_.changePasswordWith(texts[0], texts[1], texts[2]);
         break;
     }
 }

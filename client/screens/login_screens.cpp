@@ -112,6 +112,8 @@ void CLoginScreens::showCharacterList(const CharacterSlots& slots) {
     fillRows(slots);
     setEnabled(account_, false);
     setEnabled(mainMenu_, false);
+    // The account screen stays (disabled) behind the list but is not seen round its edges.
+    if (ui::CGump* a = gumps_.find(account_)) a->visible = false;
     selection_ = CSelectionScreenGump::open(gumps_, *this)->id();
     if (settings_.autoLogIn) play();
 }
