@@ -4,6 +4,8 @@
 # account typed with its password remembered, the character list, Back to
 # the main menu, Connect again on the open connection (the remembered account
 # is filled in), the second character picked and played into the world.
+# An automatic login that cannot start (no account) or fails (no server)
+# leaves the same main menu on the screen, never a blank window.
 set -u
 . "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
@@ -64,5 +66,21 @@ done
 grep -q "^AcctPassword=." <<< "$cfg" || { echo "the remembered password was not stored"; fail=1; }
 grep -qx "AcctPassword=secret" <<< "$cfg" && { echo "the password was stored in clear"; fail=1; }
 if [ "$fail" -ne 0 ]; then cat "$tmp/client.log" "$tmp/server.log"; fi
+
+printf 'wait 3000\nshot %s\nquit\n' "$tmp/auto.png" > "$tmp/auto.txt"
+for case in "no account" "no server"; do
+  cp "$tmp/game/ks.cfg" "$tmp/ks.cfg.played"
+  grep -v "^AcctID=\|^autoLogIn=" "$tmp/ks.cfg.played" > "$tmp/game/ks.cfg"
+  printf 'autoLogIn=yes\r\n' >> "$tmp/game/ks.cfg"
+  if [ "$case" = "no server" ]; then
+    printf 'AcctID=tester\r\n' >> "$tmp/game/ks.cfg"
+    printf 'LoginServer=127.0.0.1,1\r\n' > "$tmp/game/login.cfg"  # nothing listens on port 1
+  fi
+  rm -f "$tmp/auto.png"
+  timeout 60 "$client" --headless --script "$tmp/auto.txt" 2> "$tmp/auto.log"; code=$?
+  [ "$code" -eq 0 ] || { echo "$case: client exited with $code"; fail=1; }
+  cmp -s "$tmp/menu.png" "$tmp/auto.png" || { echo "$case: the main menu is not shown"; cat "$tmp/auto.log"; fail=1; }
+done
+grep -q "box: Elvara Online: Couldn't connect" "$tmp/auto.log" || { echo "no server: no message"; fail=1; }
 [ "$fail" -eq 0 ] && echo "logged in through the screens, went back and played the second character"
 exit "$fail"
