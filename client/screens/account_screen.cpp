@@ -26,13 +26,13 @@ ui::CInputControlGump* makeField(ui::CGumpManager& gumps, ui::CGump* parent, con
 CAccountScreenGump::CAccountScreenGump(CLoginScreens& screens)
     : CGump(0, 0, 0, ui::kScreenWidth, ui::kScreenHeight), screens_(screens) {
     name = "account screen";
-    gumpArt = kArt;
 }
 
 CAccountScreenGump* CAccountScreenGump::open(ui::CGumpManager& gumps, CLoginScreens& screens,
                                              const std::string& account, const std::string& password,
                                              bool remember) {
     auto* g = gumps.create<CAccountScreenGump>(nullptr, screens);
+    renderPicture(gumps.services(), *g, {kArt});
     ui::CInputControlGump* name = makeField(gumps, g, kNameField);
     name->setText(account);
     ui::CInputControlGump* pw = makeField(gumps, g, kPasswordField);

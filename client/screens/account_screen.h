@@ -21,6 +21,7 @@ public:
                                     const std::string& password, bool remember);
 
     bool ClosesOnEscape() const override { return false; }
+    bool IsTransparent() const override { return false; }
     void OnTab() override;
     void OnEnter() override;
     void OnEscape() override;

@@ -112,8 +112,10 @@ void CLoginScreens::showCharacterList(const CharacterSlots& slots) {
     fillRows(slots);
     setEnabled(account_, false);
     setEnabled(mainMenu_, false);
-    // The account screen stays (disabled) behind the list but is not seen round its edges.
+    // The account screen stays (disabled) behind the list but is not seen round
+    // its edges; the main menu's picture is the backdrop again.
     if (ui::CGump* a = gumps_.find(account_)) a->visible = false;
+    if (ui::CGump* menu = gumps_.find(mainMenu_)) menu->visible = true;
     selection_ = CSelectionScreenGump::open(gumps_, *this)->id();
     if (settings_.autoLogIn) play();
 }
@@ -143,6 +145,7 @@ void CLoginScreens::showMainMenu() {
     destroy(account_);
     if (ui::CGump* menu = gumps_.find(mainMenu_)) {
         menu->enabled = true;
+        menu->visible = true;
         gumps_.BringToFront(menu);
         menu->invalidate();
         return;
@@ -193,6 +196,8 @@ void CLoginScreens::connect() {
     }
     setEnabled(mainMenu_, false);
     showAccountScreen();
+    // The account screen covers the whole screen: the menu under it need not be drawn.
+    if (ui::CGump* menu = gumps_.find(mainMenu_)) menu->visible = false;
 }
 
 void CLoginScreens::runSetup() {

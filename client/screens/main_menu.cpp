@@ -2,26 +2,16 @@
 
 #include "screens/login_screens.h"
 #include "screens/screen_parts.h"
-#include "ui/controls/control_draw.h"
 
 namespace ks::screens {
 
 CMainMenuGump::CMainMenuGump() : CGump(0, 0, 0, ui::kScreenWidth, ui::kScreenHeight) {
     name = "main menu";
-    gumpArt = kBackdropArt;
-}
-
-void CMainMenuGump::Draw(const ui::ScreenPiece& piece) {
-    if (!visible || !manager()) return;
-    ui::ControlPainter paint(manager()->services());
-    ui::Canvas c = ui::Canvas::of(piece);
-    paint.art(c, kBackdropArt, x, y);
-    paint.art(c, kMenuArt, x, y);
-    drawChildren(piece);
 }
 
 CMainMenuGump* CMainMenuGump::open(ui::CGumpManager& gumps, CLoginScreens& screens) {
     auto* menu = gumps.create<CMainMenuGump>(nullptr);
+    renderPicture(gumps.services(), *menu, {kBackdropArt, kMenuArt});
     struct Entry {
         int x, y, art;
         void (CLoginScreens::*action)();

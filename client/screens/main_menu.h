@@ -17,9 +17,8 @@ public:
     // Creates the menu with its buttons, in front.
     static CMainMenuGump* open(ui::CGumpManager& gumps, CLoginScreens& screens);
 
-    // The title picture, the menu over it, then the buttons.
-    void Draw(const ui::ScreenPiece& piece) override;
     bool ClosesOnEscape() const override { return false; }
+    bool IsTransparent() const override { return false; }
 };
 
 }  // namespace ks::screens

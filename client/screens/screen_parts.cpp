@@ -8,6 +8,14 @@
 
 namespace ks::screens {
 
+void renderPicture(const ui::UiServices& services, ui::CGump& window, std::initializer_list<int> arts) {
+    window.frames.assign(1, ui::GumpBitmap(window.width, window.height));
+    ui::ControlPainter paint(services);
+    for (int art : arts) paint.art(ui::Canvas::of(window.frames[0]), art, 0, 0);
+    window.gumpArt = -1;
+    window.currentFrame = 0;
+}
+
 ui::CButtonGump* addButton(ui::CGumpManager& gumps, ui::CGump* parent, int x, int y, int normal, int pressed,
                            int hover, ui::ButtonCallback action) {
     auto* b = gumps.create<ui::CButtonGump>(parent, gumps.services(), x, y, ui::CButtonGump::Push, 0,

@@ -2,6 +2,7 @@
 // Pieces the login screens are built from: buttons of three arts and lines of
 // text rendered once into a picture.
 
+#include <initializer_list>
 #include <string_view>
 
 #include "ui/controls/button_gump.h"
@@ -11,6 +12,10 @@ namespace ks::screens {
 
 inline constexpr int kScreenFont = 2;
 inline constexpr Hue kScreenHue = 902;
+
+// Draws these gump arts, one over the other, into the window's frame once:
+// a full-screen picture is then copied each frame instead of decoded.
+void renderPicture(const ui::UiServices& services, ui::CGump& window, std::initializer_list<int> arts);
 
 // A push button at (x, y) of parent with its normal, pressed and (when not 0) hover art.
 ui::CButtonGump* addButton(ui::CGumpManager& gumps, ui::CGump* parent, int x, int y, int normal, int pressed,
