@@ -6,6 +6,7 @@
 #include "screens/login_prompts.h"
 #include "screens/main_menu.h"
 #include "screens/selection_screen.h"
+#include "platform/debug.h"
 
 namespace ks::screens {
 
@@ -84,7 +85,6 @@ void CLoginScreens::openWaiting(std::string_view text, LoginScreen owner) {
     waitingOwner_ = idOf(owner);
     setEnabled(waitingOwner_, false);
     if (messages_.openWaiting) waiting_ = messages_.openWaiting(text, waitingOwner_);
-    else if (gumps_.services().systemText) gumps_.services().systemText(std::string(text));
 }
 
 void CLoginScreens::closeWaiting() {
@@ -151,6 +151,7 @@ void CLoginScreens::showMainMenu() {
         return;
     }
     mainMenu_ = CMainMenuGump::open(gumps_, *this)->id();
+    plat::debugOutput("main menu shown");
 }
 
 void CLoginScreens::closeScreens() {

@@ -35,7 +35,7 @@ public:
 };
 
 // Message and waiting windows. Each may be left empty: a message then goes to
-// the error box and a waiting text to the system text line.
+// the error box and no waiting window is shown (its owner is still disabled).
 struct ScreenMessages {
     // A message over owner; the owner is disabled until it is closed and
     // enabled again then. A fatal message ends the client once confirmed.

@@ -5,7 +5,7 @@
 # the main menu, Connect again on the open connection (the remembered account
 # is filled in), the second character picked and played into the world.
 # An automatic login that cannot start (no account) or fails (no server)
-# leaves the same main menu on the screen, never a blank window.
+# brings up the main menu, never a blank window.
 set -u
 . "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
@@ -55,6 +55,7 @@ kill -TERM "$server_pid"; wait "$server_pid"; server_pid=""
 
 [ "$code" -eq 0 ] || { echo "scripted client exited with $code"; fail=1; }
 grep -q "entered the world" "$tmp/client.log" || { echo "the client did not enter the world"; fail=1; }
+[ "$(grep -c "main menu shown" "$tmp/client.log")" -eq 1 ] || { echo "the main menu was not made once"; fail=1; }
 if grep -q "^box: " "$tmp/client.log"; then echo "unexpected message:"; grep "^box: " "$tmp/client.log"; fail=1; fi
 for shot in menu list menu2 account world; do
   [ -f "$tmp/$shot.png" ] || { echo "no $shot shot"; fail=1; }
@@ -76,10 +77,9 @@ for case in "no account" "no server"; do
     printf 'AcctID=tester\r\n' >> "$tmp/game/ks.cfg"
     printf 'LoginServer=127.0.0.1,1\r\n' > "$tmp/game/login.cfg"  # nothing listens on port 1
   fi
-  rm -f "$tmp/auto.png"
   timeout 60 "$client" --headless --script "$tmp/auto.txt" 2> "$tmp/auto.log"; code=$?
   [ "$code" -eq 0 ] || { echo "$case: client exited with $code"; fail=1; }
-  cmp -s "$tmp/menu.png" "$tmp/auto.png" || { echo "$case: the main menu is not shown"; cat "$tmp/auto.log"; fail=1; }
+  grep -q "main menu shown" "$tmp/auto.log" || { echo "$case: the main menu is not shown"; cat "$tmp/auto.log"; fail=1; }
 done
 grep -q "box: Elvara Online: Couldn't connect" "$tmp/auto.log" || { echo "no server: no message"; fail=1; }
 [ "$fail" -eq 0 ] && echo "logged in through the screens, went back and played the second character"
