@@ -18,7 +18,7 @@ if [ ! -f "$install_dir/.complete" ]; then
   echo "Making the game data in $install_dir ..."
   mkdir -p "$install_dir"
   "$bin/worldbuilder" --install "$install_dir" --intro --store "$KS_INSTALL_STORE"
-  # Until the login screens exist the client logs in on its own as "player".
+  # The client logs in on its own as "player" (autoLogIn=no starts at the main menu).
   printf 'autoLogIn=yes\r\nAcctID=player\r\nDefaultChar=0\r\n' >> "$install_dir/ks.cfg"
   printf 'character player 0 Adventurer %% 0\n' > "$install_dir/characters.txt"
   touch "$install_dir/.complete"

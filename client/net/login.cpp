@@ -233,6 +233,7 @@ void CLogin::leaveCharacterList() {
 
 void CLogin::enteredWorld() {
     screens_->closeWaiting();
+    screens_->closeScreens();
     session_.releaseAside();
 }
 
@@ -372,6 +373,8 @@ void CLogin::onCharacterLoginFailed(ByteReader& r) {
         if (selection) {
             host_.showMessage(note("This character does not exist anymore.  You will have to recreate it.", over,
                                AfterMessage::Continue));
+            // The slot is free again, so a new character may take it.
+            slots_[size_t(defaultChar_)] = {};
             screens_->removeRowOfSlot(defaultChar_);
             if (defaultChar_ > 0) --defaultChar_;
         } else {

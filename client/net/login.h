@@ -78,6 +78,8 @@ public:
     virtual void removeRowOfSlot(int slot) {}
     virtual void destroySelectionScreen() {}
     virtual void showMainMenu() {}
+    // The world was entered: every login screen goes.
+    virtual void closeScreens() {}
 };
 
 struct LoginTarget {

@@ -244,6 +244,15 @@ void ClientApp::composeFrame(bool worldChanged) {
         present();
 }
 
+void ClientApp::redrawNow() {
+    if (gumps_) gumps_->markChanged();
+    composeFrame(false);
+}
+
+void ClientApp::leaveFullScreen() {
+    if (window_ && window_->fullScreen()) toggleFullScreen();
+}
+
 void ClientApp::present() {
     if (!window_) return;
     {

@@ -136,6 +136,12 @@ public:
     // Plays "music\intro.avi" until it ends, a key or a left click (at start
     // and when the main menu replays it); the effects and music are off meanwhile.
     void playIntro();
+    // The main menu's intro button plays the intro again.
+    void replayIntro() { playIntro(); }
+    // Back to a window when full screen (before a browser opens).
+    void leaveFullScreen();
+    // Draws the windows and presents the frame now, outside the game tick.
+    void redrawNow();
 
     static constexpr uint32_t kWorldUpdateInterval = 75;
     static constexpr int kKeepAliveTicks = 360;

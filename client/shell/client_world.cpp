@@ -17,6 +17,7 @@
 #include "windows/paperdoll_gump.h"
 #include "windows/stack_gump.h"
 #include "windows/status_bar_gump.h"
+#include "windows/yes_no_gump.h"
 #include "world/animated_statics.h"
 
 namespace ks {
@@ -213,6 +214,7 @@ void ClientWorld::registerItemWindows() {
         send(buildQueryRequest(kStatusQuery, mobile));
     };
     actions.toggleWarMode = [this] { requestWarModeToggle(); };
+    actions.askQuit = [this] { windows::openQuitQuestion(app_.gumps()); };
     actions.showGuideText = [this](ui::GumpId paperdoll, int x, int y) {
         texts_->showOverWindow(paperdoll, x, y, kGuideText, kGuideHue, kGuideFont);
     };

@@ -10,6 +10,9 @@
 #include "net/dispatcher.h"
 #include "net/login.h"
 #include "net/session.h"
+#include "screens/login_requests.h"
+#include "screens/creation_screens.h"
+#include "screens/login_screens.h"
 #include "shell/client_app.h"
 #include "shell/game_state.h"
 
@@ -20,7 +23,8 @@ public:
     ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& backend, CNetInfo info = CNetInfo());
     ~ClientNetwork() override;
 
-    // Starts the automatic login when the settings ask for it.
+    // Shows the main menu, or starts the automatic login when the settings ask
+    // for it (the main menu comes up when that fails).
     void start();
 
     void poll() override;
@@ -32,9 +36,7 @@ public:
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }
     CLogin& login() { return login_; }
-    // The window of a login screen, which a login message covers and disables
-    // until it is confirmed (kNoGump when that screen is not open).
-    std::function<ui::GumpId(LoginScreen)> screenWindow;
+    screens::CLoginScreens* screens() { return screens_.get(); }
 
     // LoginHost
     void setTitle(std::string_view text) override { app_.setTitle(std::string(text)); }
@@ -45,6 +47,8 @@ public:
     uint32_t random() override { return random_(); }
 
 private:
+    void makeScreens();
+
     ClientApp& app_;
     CGameState& state_;
     plat::Backend& backend_;
@@ -52,6 +56,9 @@ private:
     CDispatcher dispatcher_;
     CNetSession session_;
     CLogin login_;
+    screens::CLoginRequests requests_;
+    std::unique_ptr<screens::CLoginScreens> screens_;
+    std::unique_ptr<screens::CCharacterCreation> creation_;
     std::mt19937 random_;
 };
 

@@ -206,6 +206,19 @@ TEST_F(LoginTest, CharacterGoneRemovesItsRowAndStepsTheDefaultBack) {
     EXPECT_EQ(host.messages.back().after, AfterMessage::Continue);
 }
 
+TEST_F(LoginTest, ACharacterGoneFreesItsSlotForCreation) {
+    login.setScreens(&screens);
+    connectPair();
+    deliver(characterList(1, {"Tam", "Ida"}, {}, {}));
+    login.requestPlay("Tam", "", 0);
+    deliver(std::vector<uint8_t>{0x53, 1});
+    EXPECT_TRUE(login.slots()[0].name.empty());
+    CreateCharacterChoices choices;
+    choices.name = "Nell";
+    login.requestCreate(choices);
+    EXPECT_EQ(login.defaultCharacter(), 0);  // the freed slot, not the first never used (2)
+}
+
 TEST_F(LoginTest, RequestFailuresAndUpdatesNeedASelectionScreen) {
     CMessage update(msg::CharacterListUpdate);
     update.putByte(1);

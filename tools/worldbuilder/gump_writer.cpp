@@ -11,6 +11,7 @@
 #include "worldbuilder/catalog.h"
 #include "worldbuilder/gump_art.h"
 #include "worldbuilder/gump_art_creation.h"
+#include "worldbuilder/gump_art_login.h"
 #include "worldbuilder/gump_pictures.h"
 #include "worldbuilder/indexed_file.h"
 #include "worldbuilder/text_raster.h"
@@ -46,43 +47,6 @@ private:
 void addLoginScreens(CGumpSet& g) {
     CGumpPainter& p = g.painter();
     g.add(1415, p.titleScreen());
-    g.add(1010, p.overlayPanel(640, 480, 130, 110, 380, 220, "Main Menu"));
-    g.button(1011, 130, 26, "Connect");
-    g.button(1014, 90, 26, "Intro");
-    g.button(1017, 90, 26, "Setup");
-    g.button(1020, 120, 20, "Documentation");
-    g.button(1023, 110, 20, "Account");
-    g.button(1026, 80, 26, "Quit");
-
-    // Account screen, drawn over the whole screen.
-    {
-        Image img = p.titleScreen();
-        img.blit(p.panel(340, 160, "Account Login"), 150, 100);
-        p.label(img, 160, 140, "Account:");
-        p.label(img, 160, 175, "Password:");
-        p.label(img, 280, 213, "Remember password");
-        g.add(1040, img);
-    }
-    g.field(1041, 200, 20, 2);
-    g.field(1043, 200, 20, 2);
-    g.button(1045, 80, 24, "Back");
-    g.button(1048, 80, 24, "OK");
-    g.add(1051, p.checkBox(false, false));
-    g.add(1052, p.checkBox(false, true));
-    g.add(1053, p.checkBox(true, false));
-    g.add(1054, p.checkBox(true, true));
-    g.field(1055, 200, 20, 2);
-    g.field(1057, 200, 20, 2);
-
-    // Character selection (drawn at (124, 104)).
-    g.panel(1100, 392, 272, "Characters");
-    g.button(1101, 80, 22, "Delete", 2);
-    g.button(1104, 80, 22, "Password", 2);
-    g.button(1107, 80, 22, "New", 2);
-    g.button(1110, 70, 20, "Back");
-    g.button(1113, 80, 22, "Play", 2);
-    for (int row = 0; row < 5; ++row)
-        for (int s = 0; s < 3; ++s) g.add(1116 + row * 3 + s, p.rowBox(230, 18, s));
 
     // Prompts (the large message window and its buttons are in gump_art_messages.cpp).
     g.field(1141, 220, 20);
@@ -276,6 +240,10 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     const GumpAdder add = [&set](int id, const Image& img) { set.add(id, img); };
     addMessageArt(painter, add);
     addLoginScreens(set);
+    if (!addLoginArt(painter, [&set](int id, const Image& img) { set.add(id, img); }, error)) {
+        out.fail("gump art: " + error);
+        return false;
+    }
     addWindows(set);
     addControls(set);
     return set.file().writeTo(out, "gumpidx.kdt", "gumpart.kdt");
