@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     network.start();
     while (app.pass()) {
     }
+    network.closeWindows();
     exitCode = app.shutdown();
     app.setConnection(nullptr);
     // A shot the script asked for and did not get is a failed run.

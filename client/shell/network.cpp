@@ -22,6 +22,12 @@ ClientNetwork::~ClientNetwork() {
     if (ClientWorld* w = app_.worldIfAny()) w->setLogin(nullptr);
 }
 
+void ClientNetwork::closeWindows() {
+    login_.setScreens(nullptr);
+    creation_.reset();
+    screens_.reset();
+}
+
 void ClientNetwork::makeScreens() {
     screens::LoginScreenHooks hooks;
     hooks.replayIntro = [this] { app_.replayIntro(); };

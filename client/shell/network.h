@@ -37,6 +37,8 @@ public:
     CNetSession& session() { return session_; }
     CLogin& login() { return login_; }
     screens::CLoginScreens* screens() { return screens_.get(); }
+    // Lets go of the login and creation screens while the window manager still lives.
+    void closeWindows();
 
     // LoginHost
     void setTitle(std::string_view text) override { app_.setTitle(std::string(text)); }

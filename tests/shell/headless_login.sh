@@ -56,7 +56,7 @@ kill -TERM "$server_pid"; wait "$server_pid"; server_pid=""
 [ "$code" -eq 0 ] || { echo "scripted client exited with $code"; fail=1; }
 grep -q "entered the world" "$tmp/client.log" || { echo "the client did not enter the world"; fail=1; }
 [ "$(grep -c "main menu shown" "$tmp/client.log")" -eq 1 ] || { echo "the main menu was not made once"; fail=1; }
-if grep -q "^box: " "$tmp/client.log"; then echo "unexpected message:"; grep "^box: " "$tmp/client.log"; fail=1; fi
+if grep -q "^box: \|^message: " "$tmp/client.log"; then echo "unexpected message:"; grep "^box: \|^message: " "$tmp/client.log"; fail=1; fi
 for shot in menu list menu2 account world; do
   [ -f "$tmp/$shot.png" ] || { echo "no $shot shot"; fail=1; }
 done
@@ -81,6 +81,6 @@ for case in "no account" "no server"; do
   [ "$code" -eq 0 ] || { echo "$case: client exited with $code"; fail=1; }
   grep -q "main menu shown" "$tmp/auto.log" || { echo "$case: the main menu is not shown"; cat "$tmp/auto.log"; fail=1; }
 done
-grep -q "box: Elvara Online: Couldn't connect" "$tmp/auto.log" || { echo "no server: no message"; fail=1; }
+grep -q "^message: Couldn't connect" "$tmp/auto.log" || { echo "no server: no message"; fail=1; }
 [ "$fail" -eq 0 ] && echo "logged in through the screens, went back and played the second character"
 exit "$fail"
