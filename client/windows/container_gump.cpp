@@ -59,8 +59,7 @@ CContainerGump::CContainerGump(const ui::UiServices& services, const WorldLinks&
     alternateWidth = width, alternateHeight = height;
     x = ui::kScreenWidth - width - kWindowMargin;
     y = kWindowMargin;
-    normalX_ = smallX_ = x;
-    normalY_ = smallY_ = y;
+    places_.reset(x, y);
     if (art_ == kBackpackGump) {
         Size small = services.gumps ? services.gumps->gumpSize(kBackpackMinimisedGump) : Size{};
         alternateWidth = small.width, alternateHeight = small.height;
@@ -145,18 +144,7 @@ Serial CContainerGump::itemAt(int px, int py) const {
 
 void CContainerGump::setMinimised(bool on) {
     if (on == minimised() || art_ != kBackpackGump || !manager()) return;
-    if (on) {
-        normalX_ = x, normalY_ = y;
-        manager()->MoveBy(this, smallX_ - x, smallY_ - y, true);
-    } else {
-        smallX_ = x, smallY_ = y;
-        manager()->MoveBy(this, normalX_ - x, normalY_ - y, true);
-    }
-    alternateState = on ? 1 : 0;
-    currentFrame = on ? 1 : 0;
-    for (ui::CGump* child : children()) child->visible = !on;
-    invalidate();
-    manager()->markChanged();
+    places_.apply(*this, on);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "ui/click_tracker.h"
 #include "ui/gump.h"
+#include "windows/minimise_places.h"
 #include "ui/gump_manager.h"
 #include "windows/container_table.h"
 #include "windows/world_links.h"
@@ -71,7 +72,7 @@ private:
     ui::ClickTracker clicks_;
     Serial pressed_ = kNoSerial;  // the item under the press
     bool stale_ = true;
-    int normalX_ = 0, normalY_ = 0, smallX_ = 0, smallY_ = 0;
+    MinimisePlaces places_;
 };
 
 // A window showing items should show them again: a container's contents or

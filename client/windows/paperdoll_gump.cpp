@@ -59,8 +59,8 @@ CPaperdollGump::CPaperdollGump(const ui::UiServices& services, const WorldLinks&
     Size small = services.gumps ? services.gumps->gumpSize(kPaperdollMinimisedArt) : Size{};
     width = size.width, height = size.height;
     alternateWidth = small.width, alternateHeight = small.height;
-    x = normalX_ = smallX_ = px;
-    y = normalY_ = smallY_ = py;
+    x = px, y = py;
+    places_.reset(px, py);
 }
 
 world::CMobile* CPaperdollGump::mobile() const {
@@ -249,18 +249,7 @@ bool CPaperdollGump::onGuideIcon(int px, int py) const {
 
 void CPaperdollGump::setMinimised(bool on) {
     if (on == minimised() || !manager()) return;
-    if (on) {
-        normalX_ = x, normalY_ = y;
-        manager()->MoveBy(this, smallX_ - x, smallY_ - y, true);
-    } else {
-        smallX_ = x, smallY_ = y;
-        manager()->MoveBy(this, normalX_ - x, normalY_ - y, true);
-    }
-    alternateState = on ? 1 : 0;
-    currentFrame = on ? 1 : 0;
-    for (ui::CGump* child : children()) child->visible = !on;
-    invalidate();
-    manager()->markChanged();
+    places_.apply(*this, on);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "ui/click_tracker.h"
 #include "ui/gump.h"
+#include "windows/minimise_places.h"
 #include "ui/gump_manager.h"
 #include "windows/world_links.h"
 
@@ -106,7 +107,7 @@ private:
     bool moving_ = false;
     bool stale_ = true;
     ui::GumpId warButton_ = ui::kNoGump;
-    int normalX_ = 0, normalY_ = 0, smallX_ = 0, smallY_ = 0;
+    MinimisePlaces places_;
 };
 
 // Every open paperdoll of a mobile draws what it wears again.
