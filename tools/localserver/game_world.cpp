@@ -320,6 +320,7 @@ void GameWorld::leave(int session) {
     Player gone = found->second;
     players_.erase(found);
     tellFriends(gone, false);
+    removeCorpse(gone);
     if (gone.mirror) mirror_->destroy(gone.mirror);
     std::vector<uint8_t> remove = deleteBytes(gone.serial);
     for (const auto& [s, q] : players_)
@@ -582,6 +583,11 @@ bool GameWorld::handle(int session, const std::vector<uint8_t>& message) {
     case msg::FriendListsUpdate:
         handleLists(p, r);
         return true;
+    case msg::DeathMenuChoice: {
+        uint8_t choice = r.u8();
+        if (r.ok()) handleDeathChoice(p, choice);
+        return true;
+    }
     case msg::WarModeRequest: {
         uint8_t war = r.u8();
         uint8_t style[3];
@@ -661,6 +667,10 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
         sendTargetRequest(p, 0, nextCursorId_++);
     else if (text == "target ground")
         sendTargetRequest(p, 1, nextCursorId_++);
+    else if (text == "die")
+        killPlayer(p);
+    else if (text == "resurrect")
+        resurrectPlayer(p);
     answerSpeech(p, text);
 }
 

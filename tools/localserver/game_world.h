@@ -209,6 +209,8 @@ public:
     // prompt (0x9A), a hue picker (0x95) or a question menu (0x7C). Saying
     // "sign", "prompt", "hue" or "menu" opens it for the speaker alone.
     void openWindow(const std::string& word);
+    // Saying "die" kills the speaker (a ghost beside its corpse); saying
+    // "resurrect", or the death menu's resurrection, brings it back.
     // Windows opened on every client once it has entered the world, in order.
     void setEntryWindows(std::vector<std::string> words) { entryWindows_ = std::move(words); }
     // Every speech request, in arrival order.
@@ -270,6 +272,7 @@ private:
         std::optional<Item> held;
         uint32_t targetCursor = 0;  // the cursor id of the target asked for, 0: none
         std::string account;        // whose friend lists
+        Serial corpse = 0;          // while dead: the corpse left behind
         world::CItem* mirror = nullptr;
     };
     // Where an item is: its outermost holder's cell, and the mobile or
@@ -316,6 +319,11 @@ private:
     void animate(const Mobile& m, uint16_t action, uint16_t frames);
     void killWarrior();
     void raiseWarrior();
+    // A player's death and resurrection (in death_actions.cpp).
+    void killPlayer(Player& p);
+    void resurrectPlayer(Player& p);
+    void removeCorpse(Player& p);
+    void handleDeathChoice(Player& p, uint8_t choice);
     void refuse(Player& p, uint8_t sequence);
     void sendPlayerUpdate(Player& p);
     void sendStatus(Player& p);
