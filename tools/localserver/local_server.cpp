@@ -386,15 +386,18 @@ void LocalServer::handleCreate(Session& s, ByteReader& r) {
         choices.skillValues[i] = r.u8();
     }
     choices.skinHue = r.u16be();
-    choices.hairStyle = std::min<uint8_t>(r.u8(), 3);
+    choices.hairStyle = r.u8();
     choices.hairHue = r.u16be();
-    uint8_t beard = r.u8();
-    choices.beardStyle = sex ? 0 : std::min<uint8_t>(beard, 4);
+    choices.beardStyle = r.u8();
     choices.beardHue = r.u16be();
     choices.town = r.u8();
     choices.location = r.u8();
     uint32_t slot = r.u32be();
+    uint32_t address = r.u32be();
     if (!r.ok()) return;
+    creates_.push_back({s.id, name, password, sex, choices, slot, address});
+    choices.hairStyle = std::min<uint8_t>(choices.hairStyle, 3);
+    choices.beardStyle = sex ? 0 : std::min<uint8_t>(choices.beardStyle, 4);
     AccountCharacters& chars = store_.account(s.account);
     // A name the account already has is played, as the client's text for it
     // says ("already exists. Playing..."), when the password is that
@@ -618,6 +621,11 @@ void LocalServer::setNotifyLists(const std::string& account, NotifyLists lists) 
 Serial LocalServer::showMan() {
     std::lock_guard lock(mutex_);
     return world_->man();
+}
+
+std::vector<CreateRequest> LocalServer::createRequests() {
+    std::lock_guard lock(mutex_);
+    return creates_;
 }
 
 }  // namespace ks::server

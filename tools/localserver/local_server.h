@@ -60,6 +60,16 @@ struct RecordedMessage {
     std::vector<uint8_t> bytes;
 };
 
+// A create request (0x00) as it came, before the server's own limits.
+struct CreateRequest {
+    int session = 0;
+    std::string name, password;
+    uint8_t sex = 0;
+    CharacterChoices choices;
+    uint32_t slot = 0;
+    uint32_t address = 0;  // the client's local address
+};
+
 enum class ScriptMode { After, Instead };
 
 class LocalServer {
@@ -139,6 +149,8 @@ public:
     void setNotifyLists(const std::string& account, NotifyLists lists);
     // The man in the square, who answers a "hello" said near him.
     Serial showMan();
+    // Every create request, as it came.
+    std::vector<CreateRequest> createRequests();
 
 private:
     struct Session {
@@ -192,6 +204,7 @@ private:
     uint32_t keyCounter_ = 0x1F3A5C01;
     CharacterStore store_;
     std::vector<RecordedMessage> received_;
+    std::vector<CreateRequest> creates_;
     std::map<uint8_t, std::vector<Script>> scripts_;
     std::unique_ptr<GameWorld> world_;
     std::string error_;

@@ -35,6 +35,17 @@ int usage() {
     return 2;
 }
 
+// One create request as it came; the password only by its length.
+void printCreate(const ks::server::CreateRequest& c) {
+    const ks::server::CharacterChoices& v = c.choices;
+    std::printf("localserver: create \"%s\" password of %zu characters sex %u statistics %u %u %u "
+                "skills %u %u %u %u %u %u skin %u hair %u %u beard %u %u town %u location %u slot %u "
+                "address 0x%08X\n",
+                c.name.c_str(), c.password.size(), c.sex, v.stats[0], v.stats[1], v.stats[2], v.skills[0],
+                v.skillValues[0], v.skills[1], v.skillValues[1], v.skills[2], v.skillValues[2], v.skinHue,
+                v.hairStyle, v.hairHue, v.beardStyle, v.beardHue, v.town, v.location, c.slot, c.address);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +114,7 @@ int main(int argc, char** argv) {
             std::printf("localserver: menu %u of 0x%08X answered position %u graphic %u hue %u\n", a.values[0],
                         a.serial, a.values[1], a.values[2], a.values[3]);
     }
+    for (const ks::server::CreateRequest& c : server.createRequests()) printCreate(c);
     server.shutdown();
     return 0;
 }
