@@ -4,6 +4,7 @@
 // the one kept, so these are added before the general placeholders.
 
 #include <functional>
+#include <string>
 
 #include "worldbuilder/draw.h"
 #include "worldbuilder/gump_pictures.h"
@@ -16,6 +17,10 @@ using GumpAdder = std::function<void(int id, const Image& img)>;
 // progress window, the prompt bar, the question menu's bar, the OK gem and
 // the sign board.
 void addMessageArt(CGumpPainter& painter, const GumpAdder& add);
+
+// The container windows (every gump of the container table and the
+// minimised backpack) and the paperdoll's backgrounds, guide seal and buttons.
+bool addContainerArt(const GumpAdder& add, std::string& error);
 
 // The gump art number of the sign board the local server sends.
 constexpr int kSignBoardArt = 2085;

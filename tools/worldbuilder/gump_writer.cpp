@@ -239,6 +239,10 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     addCreationArt(set.file(), painter);
     const GumpAdder add = [&set](int id, const Image& img) { set.add(id, img); };
     addMessageArt(painter, add);
+    if (!addContainerArt(add, error)) {
+        out.fail("gump art: " + error);
+        return false;
+    }
     addLoginScreens(set);
     if (!addLoginArt(painter, [&set](int id, const Image& img) { set.add(id, img); }, error)) {
         out.fail("gump art: " + error);
