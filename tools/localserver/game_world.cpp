@@ -162,7 +162,7 @@ void GameWorld::populate() {
     addItem(T::kCandle, 1, 55, 90, 0, boxSerial);
     Item& chest = addItem(T::kMetalChest, 1, sx, uint16_t(sy + 2), z(sx, sy + 2), 0);
     Serial chestSerial = chest.serial;
-    Item& bag = addItem(T::kBag, 1, 50, 70, 0, chestSerial, 0x0021);
+    Item& bag = addItem(T::kBag, 1, 50, 118, 0, chestSerial, 0x0021);  // inside the chest, below its lid
     addItem(T::kGold, 40, 30, 40, 0, bag.serial);
 
     // Piles on the ground and a lantern.

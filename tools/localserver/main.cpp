@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "local_server.h"
 
@@ -44,6 +45,24 @@ void printCreate(const ks::server::CreateRequest& c) {
                 c.name.c_str(), c.password.size(), c.sex, v.stats[0], v.stats[1], v.stats[2], v.skills[0],
                 v.skillValues[0], v.skills[1], v.skillValues[1], v.skills[2], v.skillValues[2], v.skinHue,
                 v.hairStyle, v.hairHue, v.beardStyle, v.beardHue, v.town, v.location, c.slot, c.address);
+}
+
+// Each accepted drop into a container, by what was dropped and where it lies now.
+void printDropsIntoContainers(ks::server::LocalServer& server) {
+    std::vector<ks::server::ItemView> items = server.items();
+    auto find = [&](ks::Serial s) -> const ks::server::ItemView* {
+        for (const ks::server::ItemView& i : items)
+            if (i.serial == s) return &i;
+        return nullptr;
+    };
+    for (const ks::server::RequestRecord& r : server.requests()) {
+        if (r.request != ks::server::Request::Drop || r.outcome != ks::server::Outcome::IntoContainer) continue;
+        const ks::server::ItemView* item = find(r.serial);
+        const ks::server::ItemView* into = item ? find(item->parent) : nullptr;
+        if (item && into)
+            std::printf("localserver: dropped %u of graphic %u into graphic %u\n", item->amount, item->graphic,
+                        into->graphic);
+    }
 }
 
 }  // namespace
@@ -115,6 +134,7 @@ int main(int argc, char** argv) {
                         a.serial, a.values[1], a.values[2], a.values[3]);
     }
     for (const ks::server::CreateRequest& c : server.createRequests()) printCreate(c);
+    printDropsIntoContainers(server);
     server.shutdown();
     return 0;
 }

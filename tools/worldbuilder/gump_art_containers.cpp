@@ -412,10 +412,25 @@ Image basketArt(int w, int h, const Rect& area) {
 }
 
 Image barrelArt(int w, int h, const Rect& area) {
+    // Seen from above and a little in front: the open top (an ellipse over
+    // the upper part of the item area) and the staves of the side below it,
+    // so that the whole item area is drawn.
     Canvas c(w, h);
-    float cx = float(w) / 2, cy = float(area.t + area.b) / 2 - 4;
-    float rx = float(w) / 2 - 2, ry = std::min(cy, float(h) - cy) - 1;
+    float cx = float(w) / 2, cy = float(area.t + 23);
+    float rx = float(w) / 2 - 2, ry = cy - 14;
     float irx = rx - 12, iry = ry - 10;
+    for (int x = 2; x < w - 2; ++x) {
+        float u = (float(x) - cx) / rx;
+        if (std::abs(u) > 1) continue;
+        float roundness = std::sqrt(1 - u * u);
+        int bottom = h - 3 - int(8 * u * u);
+        for (int y = int(cy); y <= bottom; ++y) {
+            Rgb col = wood(kOak, x, y, false, 14, 23) * (0.45f + 0.7f * roundness);
+            float hoopAt = float(bottom) - 12 - 6 * roundness;
+            if (std::abs(float(y) - hoopAt) < 3 || y >= bottom - 1) col = metal(kIron, x, y, 0.6f + 0.6f * roundness);
+            c.put(x, y, col);
+        }
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float ox = (float(x) - cx) / rx, oy = (float(y) - cy) / ry;
@@ -424,10 +439,10 @@ Image barrelArt(int w, int h, const Rect& area) {
             float ix = (float(x) - cx) / irx, iy = (float(y) - (cy + 4)) / iry;
             float i = ix * ix + iy * iy;
             float angle = std::atan2(float(y) - cy, float(x) - cx);
-            int stave = int(std::floor((angle + 3.14159f) / 6.28318f * 28));
             Rgb col;
             if (o > 0.93f) col = metal(kIron, x, y, o > 0.985f ? 0.5f : o < 0.945f ? 1.3f : 1.f);  // the hoop
             else if (i > 1) {
+                int stave = int(std::floor((angle + 3.14159f) / 6.28318f * 28));
                 col = wood(kOak, int(angle * 60), int(o * 40), true, 9, 21 + uint32_t(stave)) * 1.05f;
                 if (int(std::floor((angle + 3.14159f) / 6.28318f * 28 * 8)) % 8 == 0) col = col * 0.55f;
             } else {
@@ -603,7 +618,7 @@ Image paperdollArt(bool own) {
             c.put(x, y, col);
         }
     // The button column's recess.
-    const Rect column{182, 40, 258, own ? 260 : 260};
+    const Rect column{182, own ? 40 : 228, 258, 260};  // another's paperdoll has only the status button
     for (int y = column.t; y < column.b; ++y)
         for (int x = column.l; x < column.r; ++x) {
             float d = insideRounded(float(x), float(y), column, 4);

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Moves gold from the backpack into a chest with the client program against
+# the local server: the chest by the start opened by a double click and its
+# window dragged down; the player's paperdoll by a double click on the
+# player, the backpack by a double click on it there; the gold in it pressed
+# and moved, which asks for an amount; 7 typed and Enter; the 7 coins carried
+# over the chest's window and let go there.
+set -u
+. "$(dirname "$0")/../free_port.sh"
+client="$1" builder="$2" server="$3"
+tmp=$(mktemp -d)
+server_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
+fail=0
+
+"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
+port=$(free_port)
+printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
+printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
+printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
+# Nobody wanders and the show stands still, so the square looks the same every run.
+"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" --wander 0 --show 0 \
+  > "$tmp/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do grep -q "login server on" "$tmp/server.log" && break; sleep 0.1; done
+
+# The player stands at (320, 200), the metal chest at (428, 262). The chest's
+# window opens at (450, 10) and is dragged to (450, 250); the paperdoll opens
+# at (10, 10) with the backpack at (145, 120); the backpack's window at
+# (400, 10) with the gold at (455, 88).
+cat > "$tmp/items.txt" <<SCRIPT
+wait 15000
+doubleclick 428 262
+wait 1500
+press 540 20 left
+wait 100
+move 540 100
+wait 100
+move 540 260
+wait 100
+release 540 260 left
+wait 500
+doubleclick 318 218
+wait 1500
+doubleclick 145 120
+wait 1500
+shot $tmp/windows.png
+press 455 88 left
+wait 100
+move 463 88
+wait 1000
+release 463 88 left
+wait 300
+type 7
+key enter
+wait 1000
+move 530 390
+wait 300
+click 530 390
+wait 1500
+shot $tmp/dropped.png
+quit
+SCRIPT
+timeout 100 "$client" --headless --script "$tmp/items.txt" 2> "$tmp/client.log"; code=$?
+kill -TERM "$server_pid"; wait "$server_pid"; server_pid=""
+
+[ "$code" -eq 0 ] || { echo "scripted client exited with $code"; fail=1; }
+grep -q "entered the world" "$tmp/client.log" || { echo "the client did not enter the world"; fail=1; }
+for shot in windows dropped; do [ -f "$tmp/$shot.png" ] || { echo "no $shot shot"; fail=1; }; done
+# Gold is graphic 3821, the metal chest 3648.
+grep -qx "localserver: dropped 7 of graphic 3821 into graphic 3648" "$tmp/server.log" ||
+  { echo "the server did not get 7 gold coins into the chest"; fail=1; }
+[ "$fail" -eq 0 ] || { cat "$tmp/client.log" "$tmp/server.log"; exit 1; }
+echo "took 7 gold coins from the backpack into the chest"
