@@ -43,6 +43,11 @@ release 540 260 left
 wait 500
 doubleclick 318 218
 wait 1500
+shot $tmp/paperdoll.png
+doubleclick 318 218  # again, should the first have come as two clicks (it only raises the window)
+wait 1500
+doubleclick 145 120
+wait 1500
 doubleclick 145 120
 wait 1500
 shot $tmp/windows.png
