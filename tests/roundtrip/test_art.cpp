@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "data/art.h"
 #include "data/gump.h"
 #include "installation.h"
 #include "worldbuilder/art_encode.h"
 #include "worldbuilder/art_pictures.h"
 #include "worldbuilder/catalog.h"
+#include "worldbuilder/gump_art.h"
 #include "worldbuilder/gump_pictures.h"
 #include "worldbuilder/tile_ids.h"
 
@@ -201,6 +204,8 @@ TEST(GumpRoundTrip, GumpsAreThePaintersPictures) {
     wb::CGumpPainter painter;
     std::string error;
     ASSERT_TRUE(painter.open(error)) << error;
+    std::map<int, wb::Image> drawn;
+    ASSERT_TRUE(wb::addContainerArt([&](int id, const wb::Image& img) { drawn.emplace(id, img); }, error)) << error;
     struct Case {
         uint32_t gump;
         wb::Image want;
@@ -210,7 +215,8 @@ TEST(GumpRoundTrip, GumpsAreThePaintersPictures) {
         {1054, painter.checkBox(true, true)},
         {12, painter.bodyFigure(false)},
         {13, painter.bodyFigure(true)},
-        {60, painter.container(230, 200, "Backpack")},
+        {60, drawn.at(60)},
+        {2000, drawn.at(2000)},
         {1011, painter.button(130, 26, "Connect", 0)},
         {1012, painter.button(130, 26, "Connect", 1)},
     };
