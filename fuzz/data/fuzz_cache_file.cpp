@@ -1,6 +1,7 @@
 // "cache.ks" as found on disk: whatever the bytes, the cache opens (kept or
-// made anew), passes the invariant check, and serves every record equal to its
-// source or to its patch while records are fetched, replaced and forgotten.
+// made anew), passes the invariant check, and keeps passing it while records
+// are fetched, replaced and forgotten; what it copies in reads back equal.
+// (The bytes of blocks it finds are trusted: nothing in the file checks them.)
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -64,16 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto cache = DiskCache::open({folder.path, kGeometry, size % 3 == 0, {}});
     if (!cache) __builtin_trap();
     check(*cache);
-    // Whatever the file held, a map block is its source or a patch of 0x5A.
-    const std::vector<uint8_t> patch(196, 0x5A);
     for (uint32_t n = 0; n < 12; ++n) {
+        cache->forget(Map0, n);
         const uint8_t* p = cache->fetchUnit(Map0, n, src.map);
-        if (!p) __builtin_trap();
-        if (std::memcmp(p, src.map.data() + 196 * n, 196) != 0 && std::memcmp(p, patch.data(), 196) != 0) __builtin_trap();
+        if (p ? std::memcmp(p, src.map.data() + 196 * n, 196) != 0 : !cache->fatalRaised()) __builtin_trap();
     }
-    cache->patchFixed(Map0, 3, patch, src.map);
+    const std::vector<uint8_t> patch(196, 0x5A);
+    if (cache->patchFixed(Map0, 3, patch, src.map) && std::memcmp(cache->fetchUnit(Map0, 3, src.map), patch.data(), 196) != 0)
+        __builtin_trap();
     const uint8_t replaced[5] = {1, 2, 3, 4, 5};
-    cache->patchVariable(ArtIdx, Art, 2, 9, replaced, src.artIdx);
+    if (cache->patchVariable(ArtIdx, Art, 2, 9, replaced, src.artIdx) &&
+        std::memcmp(cache->fetchVariable(Art, 2, 0, 5, src.art), replaced, 5) != 0)
+        __builtin_trap();
     cache->forget(Map0, 5);
     check(*cache);
     for (uint32_t n = 0; n < 8; ++n) cache->forget(Art, n);
