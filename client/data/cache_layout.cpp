@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +73,11 @@ bool checkCacheImage(std::span<const uint8_t> image, const CacheGeometry& g, Cac
 
     // Blocks: inside the data area, units of the right size, tiling it exactly.
     std::vector<std::pair<int64_t, int64_t>> blocks;
-    std::map<std::pair<int32_t, int32_t>, int32_t> units;  // (file, key) -> entry
+    struct Unit {
+        int32_t file, key, entry;
+        bool operator<(const Unit& o) const { return file != o.file ? file < o.file : key < o.key; }
+    };
+    std::vector<Unit> units;
     for (int32_t i = 0; i < n; ++i) {
         const CacheEntry& x = e[size_t(i)];
         if (list[size_t(i)] == Spare) continue;
@@ -87,8 +90,11 @@ bool checkCacheImage(std::span<const uint8_t> image, const CacheGeometry& g, Cac
         if (isFixedRecordFile(file) &&
             (x.key % int64_t(dataFileInfo(file).recordsPerUnit) != 0 || x.size != unitBytesOf(file)))
             return fail(why, "fixed unit of the wrong key or size");
-        if (!units.emplace(std::make_pair(x.fileId, x.key), i).second) return fail(why, "unit cached twice");
+        units.push_back({x.fileId, x.key, i});
     }
+    std::sort(units.begin(), units.end());
+    for (size_t u = 1; u < units.size(); ++u)
+        if (!(units[u - 1] < units[u])) return fail(why, "unit cached twice");
     std::sort(blocks.begin(), blocks.end());
     int64_t at = g.dataStart();
     for (auto [offset, size] : blocks) {
@@ -111,11 +117,12 @@ bool checkCacheImage(std::span<const uint8_t> image, const CacheGeometry& g, Cac
             if (isFixedRecordFile(file)) continue;
             auto indexFile = static_cast<DataFileId>(x.fileId - 1);
             int32_t unitKey = x.key - x.key % int32_t(dataFileInfo(indexFile).recordsPerUnit);
-            auto it = units.find({indexFile, unitKey});
-            if (it == units.end() || list[size_t(it->second)] != Pinned)
+            const Unit wanted{indexFile, unitKey, 0};
+            auto it = std::lower_bound(units.begin(), units.end(), wanted);
+            if (it == units.end() || wanted < *it || list[size_t(it->entry)] != Pinned)
                 return fail(why, "pinned record without its pinned index record");
             CachedIndexRecord rec;
-            std::memcpy(&rec, image.data() + e[size_t(it->second)].offset + 12 * int64_t(x.key - unitKey), sizeof rec);
+            std::memcpy(&rec, image.data() + e[size_t(it->entry)].offset + 12 * int64_t(x.key - unitKey), sizeof rec);
             if (rec.offset != 0 || rec.length != x.size) return fail(why, "pinned record and its index record differ");
         }
     }
