@@ -2,6 +2,8 @@
 // against the local server serving the world builder's variant of the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/cache_layout.h"
 #include "data/data_store.h"
 #include "data/map.h"
 #include "local_server.h"
@@ -117,7 +120,7 @@ protected:
     void writeSettings(const fs::path& dataPath, bool maximum) {
         std::ofstream(installDir / "ks.cfg", std::ios::binary)
             << "CdRomDataPath=" << dataPath.string() << "\r\n"
-            << (maximum ? "HdUsage=max\r\n" : "HdUsage=typical\r\n")
+            << (maximum ? "HdUsage=max\r\n" : "HdUsage=typical\r\nCacheSize=8\r\n")
             << "ShowIntroAnim=no\r\nautoLogIn=yes\r\nAcctID=anna\r\nDefaultChar=0\r\n"
             << "EditServer=127.0.0.1," << server->loginPort() << "\r\n";
         std::ofstream(installDir / "login.cfg", std::ios::binary)
@@ -169,6 +172,22 @@ struct VariantRecords {
     bool operator==(const VariantRecords&) const = default;
 };
 
+// The (file, first record) of every entry on the pinned list of a cache image.
+std::vector<std::pair<int32_t, int32_t>> pinnedUnits(const std::vector<uint8_t>& image) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    if (image.size() < sizeof(CacheHeader)) return out;
+    CacheHeader h;
+    std::memcpy(&h, image.data(), sizeof h);
+    size_t entries = (image.size() - sizeof h) / sizeof(CacheEntry);
+    for (int32_t e = h.pinnedHead; e >= 0 && size_t(e) < entries && out.size() < entries;) {
+        CacheEntry entry;
+        std::memcpy(&entry, image.data() + sizeof h + size_t(e) * sizeof entry, sizeof entry);
+        out.emplace_back(entry.fileId, entry.key);
+        e = entry.next;
+    }
+    return out;
+}
+
 VariantRecords recordsIn(const fs::path& install, const fs::path& data, bool maximum) {
     DataStore s;
     std::vector<DataMessage> messages;
@@ -203,10 +222,18 @@ TEST_F(VersionsE2eTest, ACachedInstallationLeavesTheCdUntouchedAndServesThePatch
     for (int i = 0; i < kDataFileCount; ++i) cdBefore.push_back(fileBytes(sharedData() / dataFileInfo(DataFileId(i)).fileName));
     VariantRecords variant = recordsIn(variantData(), variantData(), true);
 
-    ClientRun run;
-    runToTheEnd(run);
-    EXPECT_EQ(server->versionRecordsSent(), 9u);
-    EXPECT_EQ(VariantRecords::read(run.app->data().store), variant);
+    {
+        ClientRun run;
+        runToTheEnd(run);
+        EXPECT_EQ(server->versionRecordsSent(), 9u);
+        EXPECT_EQ(VariantRecords::read(run.app->data().store), variant);
+    }
+    // The replaced records are pinned in the disk cache.
+    std::vector<std::pair<int32_t, int32_t>> pinned = pinnedUnits(fileBytes(installDir / "cache.ks"));
+    uint32_t b = wb::variantMapBlock();
+    for (auto unit : {std::pair<int32_t, int32_t>{Map0, int32_t(b)}, {Statics0, int32_t(b)}, {Art, T::kLandSand},
+                      {Multi, 1}, {Skills, 7}})
+        EXPECT_NE(std::find(pinned.begin(), pinned.end(), unit), pinned.end()) << unit.first << " " << unit.second;
     for (int i = 0; i < kDataFileCount; ++i)
         EXPECT_EQ(fileBytes(sharedData() / dataFileInfo(DataFileId(i)).fileName), cdBefore[size_t(i)])
             << dataFileInfo(DataFileId(i)).fileName;
