@@ -285,7 +285,6 @@ struct RecordCase {
 };
 
 std::vector<RecordCase> wellFormed() {
-    using M = std::vector<uint8_t>;
     std::vector<RecordCase> c;
     c.push_back({"map block", message(0x40, false, Body().u32(13).zeros(192).u32(70).take()), 'm',
                  (1440 / 8 + 1) * 512 + 1560 / 8 + 1, 380666 + 13, 70});
@@ -311,7 +310,6 @@ std::vector<RecordCase> wellFormed() {
                  L::kMultis + 4095, 80});
     c.push_back({"skill", message(0x94, true, Body().u8(49).u32(81).u8(1).text("Cooking", 7).take()), 'k', 49,
                  L::kSkills + 49, 81});
-    (void)sizeof(M);
     return c;
 }
 
