@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "data/disk_cache.h"
 #include "platform/files.h"
 
 namespace ks {
@@ -182,7 +183,12 @@ bool DataStore::open(const DataStoreOptions& options, std::vector<DataMessage>& 
     close();
     options_ = options;
     mode_ = modeFor(options.hdUsageMax);
-    if (mode_ == DataAccessMode::Cached) cache_ = cache ? std::move(cache) : makeMemoryRecordCache();
+    if (mode_ == DataAccessMode::Cached) {
+        if (!cache && options.cacheSizeMb > 0)
+            cache = DiskCache::open({options.installDir, cacheGeometryForMegabytes(options.cacheSizeMb),
+                                     options.orderCacheStartup, options.onCacheFatal});
+        cache_ = cache ? std::move(cache) : makeMemoryRecordCache();
+    }
 
     for (int i = 0; i < kDataFileCount; ++i) {
         auto id = static_cast<DataFileId>(i);
@@ -204,6 +210,10 @@ bool DataStore::open(const DataStoreOptions& options, std::vector<DataMessage>& 
         mapFile(id, &messages);
     }
     return true;
+}
+
+void DataStore::forget(DataFileId file, uint32_t n) {
+    if (cache_ && isValidDataFile(file)) cache_->forget(file, n);
 }
 
 void DataStore::unmap(DataFileId file) {

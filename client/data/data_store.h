@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,7 +39,10 @@ struct DataStoreOptions {
     std::string installDir;  // installation directory
     std::string cdDataDir;   // the CdRomDataPath setting
     bool hdUsageMax = false; // HdUsage is "max": direct mode
-    int32_t cacheSizeMb = 0; // CacheSize, for the disk cache
+    int32_t cacheSizeMb = 0; // CacheSize, for the disk cache (0 or less: none)
+    bool orderCacheStartup = false;  // OrderCache has "startup": compact the disk cache at start
+    // Told when the disk cache fails fatally during a fetch or patch.
+    std::function<void(const DataMessage&)> onCacheFatal = {};
 };
 
 // A fetched variable-length record. data is null when the record is absent.
@@ -66,6 +70,8 @@ public:
     // Keeps a replaced variable record and its index record (offset 0 marks it present).
     virtual bool patchVariable(DataFileId indexFile, DataFileId dataFile, uint32_t n, int32_t extra,
                                std::span<const uint8_t> bytes, std::span<const uint8_t> indexSource) = 0;
+    // Drops the kept copy of the unit that holds record n, if any.
+    virtual void forget(DataFileId /*file*/, uint32_t /*n*/) {}
 };
 
 // The cached mode without a disk cache: misses are served from the mappings,
@@ -85,7 +91,9 @@ public:
 
     // Maps the seventeen files. Messages to show are appended to `messages`;
     // returns false after a fatal one (nothing stays mapped then). In the
-    // cached mode `cache` serves the records (a memory cache when null).
+    // cached mode `cache` serves the records; when null, the disk cache in the
+    // installation folder does (with a CacheSize above 0 and a usable disk),
+    // else the mappings do.
     bool open(const DataStoreOptions& options, std::vector<DataMessage>& messages,
               std::unique_ptr<RecordCache> cache = nullptr);
     void close();
@@ -113,6 +121,9 @@ public:
     // Replace variable record n (its data, length and extra); empty bytes delete it.
     bool patchVariable(DataFileId indexFile, DataFileId dataFile, uint32_t n, int32_t extra,
                        std::span<const uint8_t> bytes, std::vector<DataMessage>& messages);
+
+    // Drops the cached copy of record n's unit (cached mode).
+    void forget(DataFileId file, uint32_t n);
 
     void unmap(DataFileId file);
     bool remap(DataFileId file, std::vector<DataMessage>* messages = nullptr);

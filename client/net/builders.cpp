@@ -245,6 +245,13 @@ CMessage buildWarModeRequest(uint8_t war, const uint8_t style[3]) {
 
 CMessage buildKeepAlive() { return withZeroByte(msg::KeepAlive); }
 
+CMessage buildVersionRequest(uint32_t node, int32_t hash) {
+    CMessage m(msg::VersionRequest);
+    m.putLong(node);
+    m.putLong(static_cast<uint32_t>(hash));
+    return m;
+}
+
 CMessage buildRenameMobile(Serial mobile, std::string_view name) {
     CMessage m = withSerial(msg::RenameMobile, mobile);
     m.putText(name, kTextField);

@@ -82,6 +82,7 @@ CMessage buildBulletinBoardPost(Serial board, Serial replyTo, std::string_view s
                                 std::span<const std::string> lines);                         // 0x71
 CMessage buildWarModeRequest(uint8_t war, const uint8_t style[3]);                           // 0x72
 CMessage buildKeepAlive();                                                                   // 0x73
+CMessage buildVersionRequest(uint32_t node, int32_t hash);  // 0x4B: compare a node of the data version tree
 CMessage buildRenameMobile(Serial mobile, std::string_view name);                            // 0x75
 CMessage buildQuestionMenuResponse(Serial menu, const uint16_t values[4]);                   // 0x7D
 CMessage buildAccountLogin(std::string_view account, std::string_view password,

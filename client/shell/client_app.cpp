@@ -78,7 +78,7 @@ bool ClientApp::start(int& exitCode) {
         exitCode = 1;
         return false;
     }
-    if (!data_.open(state_, dialogs)) {
+    if (!data_.open(state_, dialogs, [this] { quit(1); })) {
         exitCode = 1;
         return false;
     }

@@ -3,6 +3,7 @@
 // the shell's side of the world host (title, in-world flag, boxes, system text,
 // the end of the login).
 
+#include <functional>
 #include <memory>
 
 #include <random>
@@ -48,6 +49,9 @@ public:
 
     world::CWorld& world() { return *world_; }
     world::CMapView& terrain() { return *terrain_; }
+    world::CMapDataSource& mapSource() { return map_; }
+    // Told the area the server serves (0x1B, 0x76): the data version exchange.
+    std::function<void(const uint16_t bounds[4])> mapBoundsGiven;
     world::CWorldHandlers& handlers() { return *handlers_; }
     move::CWalker& walker() { return *walker_; }
     render::WorldView& view() { return *view_; }
@@ -96,6 +100,9 @@ public:
     // (entry, teleport), reloaded from scratch when the map cache is cleared.
     void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) override;
     void clearMapCache() override;
+    void setMapBounds(const uint16_t bounds[4]) override {
+        if (mapBoundsGiven) mapBoundsGiven(bounds);
+    }
 
     // WalkerHost
     bool connected() override;

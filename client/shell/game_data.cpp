@@ -5,10 +5,15 @@
 
 namespace ks {
 
-bool GameData::open(const CGameState& state, plat::Dialogs& dialogs) {
+bool GameData::open(const CGameState& state, plat::Dialogs& dialogs, std::function<void()> onFatal) {
     std::vector<DataMessage> messages;
     DataStoreOptions options{state.installDir, state.settings.cdRomDataPath, state.settings.hdUsageMax,
                              state.settings.cacheSize};
+    options.orderCacheStartup = state.settings.orderCacheStartup;
+    options.onCacheFatal = [&dialogs, onFatal](const DataMessage& m) {
+        dialogs.messageBox(m.text, m.caption, plat::BoxIcon::Error);
+        if (onFatal) onFatal();
+    };
     bool opened = store.open(options, messages);
     for (const DataMessage& m : messages)
         dialogs.messageBox(m.text, m.caption, m.fatal ? plat::BoxIcon::Error : plat::BoxIcon::Warning);

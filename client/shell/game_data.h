@@ -3,6 +3,7 @@
 // the tables read whole (tile data, hues, animation data and speeds, skills,
 // regions, fonts).
 
+#include <functional>
 #include <memory>
 
 #include "data/anim.h"
@@ -21,8 +22,10 @@ namespace ks {
 class GameData {
 public:
     // Opens the data files and reads the tables. Every message is shown; false
-    // after a fatal one (the process then ends with exit code 1).
-    bool open(const CGameState& state, plat::Dialogs& dialogs);
+    // after a fatal one (the process then ends with exit code 1). onFatal is
+    // called after a fatal box later in the run (the disk cache filled with
+    // replaced records).
+    bool open(const CGameState& state, plat::Dialogs& dialogs, std::function<void()> onFatal = {});
 
     DataStore store;
     TileDataTables tiles;

@@ -19,7 +19,10 @@ ClientNetwork::ClientNetwork(ClientApp& app, CGameState& state, plat::Backend& b
 
 ClientNetwork::~ClientNetwork() {
     login_.setScreens(nullptr);
-    if (ClientWorld* w = app_.worldIfAny()) w->setLogin(nullptr);
+    if (ClientWorld* w = app_.worldIfAny()) {
+        w->setLogin(nullptr);
+        w->mapBoundsGiven = nullptr;
+    }
 }
 
 void ClientNetwork::closeWindows() {
@@ -86,6 +89,9 @@ void ClientNetwork::makeScreens() {
 void ClientNetwork::start() {
     app_.world().registerHandlers(dispatcher_);
     app_.world().setLogin(&login_);
+    versions_ = std::make_unique<VersionWiring>(app_, state_, [this](const CMessage& m) { session_.send(m); });
+    versions_->registerHandlers(dispatcher_);
+    app_.world().mapBoundsGiven = [this](const uint16_t bounds[4]) { versions_->areaGiven(bounds); };
     makeScreens();
     // The play command fills the account and plays at once; otherwise the player starts at the main menu.
     if (state_.settings.autoLogIn && !state_.settings.acctID.empty())

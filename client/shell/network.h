@@ -15,6 +15,7 @@
 #include "screens/login_screens.h"
 #include "shell/client_app.h"
 #include "shell/game_state.h"
+#include "shell/version_wiring.h"
 
 namespace ks {
 
@@ -36,6 +37,8 @@ public:
     CDispatcher& dispatcher() { return dispatcher_; }
     CNetSession& session() { return session_; }
     CLogin& login() { return login_; }
+    // The data version exchange (after start).
+    VersionWiring* versions() { return versions_.get(); }
     screens::CLoginScreens* screens() { return screens_.get(); }
     // Lets go of the login and creation screens while the window manager still lives.
     void closeWindows();
@@ -61,6 +64,7 @@ private:
     screens::CLoginRequests requests_;
     std::unique_ptr<screens::CLoginScreens> screens_;
     std::unique_ptr<screens::CCharacterCreation> creation_;
+    std::unique_ptr<VersionWiring> versions_;
     std::mt19937 random_;
 };
 

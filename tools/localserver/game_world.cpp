@@ -285,10 +285,11 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
     entry.putByte(p.facing);
     entry.putByte(0);  // region
     entry.putLong(0);
-    entry.putWord(0);
-    entry.putWord(0);
-    entry.putWord(uint16_t(kMainWorldWidth));
-    entry.putWord(uint16_t(kMainWorldHeight));
+    // The area the server serves: the town, whose data versions it keeps.
+    entry.putWord(uint16_t(L::kTownX0));
+    entry.putWord(uint16_t(L::kTownY0));
+    entry.putWord(uint16_t(L::kTownSize));
+    entry.putWord(uint16_t(L::kTownSize));
     entry.putBytes("\0\0\0\0\0\0", 6);
     send_(session, bytesOf(entry));
     send_(session, {msg::GlobalLight, globalLight_});

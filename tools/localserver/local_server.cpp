@@ -69,6 +69,7 @@ bool LocalServer::open() {
         makeWorld(std::move(terrain));
         for (auto& s : sessions_) s->playingSlot = -1;
     }
+    if (!openVersions()) return false;
     store_.load();
     loginListener_ = plat::Socket::listenTcp(plat::kLoopbackAddress, options_.loginPort);
     gameListener_ = plat::Socket::listenTcp(plat::kLoopbackAddress, options_.gamePort);
@@ -238,6 +239,9 @@ void LocalServer::handle(Session& s, const std::vector<uint8_t>& m) {
         break;
     case msg::ChangeCharacterPassword:
         if (s.game) handleChangePassword(s, r);
+        break;
+    case msg::VersionRequest:
+        if (s.game) answerVersionRequest(s, r);
         break;
     default:
         // A player's requests in the world (steps, speech, the mouse's
@@ -456,6 +460,7 @@ void LocalServer::enterWorld(Session& s, int slot) {
     s.playingSlot = slot;
     const StoredCharacter& c = store_.account(s.account)[size_t(slot)];
     world_->enter(s.id, kFirstPlayerSerial + uint32_t(slot), c.name, c.sex, c.choices, s.account);
+    startVersions(s);
 }
 
 // ---- test API ---------------------------------------------------------------

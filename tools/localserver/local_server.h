@@ -22,6 +22,7 @@
 #include "common/bytes.h"
 #include "game_world.h"
 #include "server_link.h"
+#include "version_service.h"
 #include "worldbuilder/world_layout.h"
 
 namespace ks::server {
@@ -52,6 +53,8 @@ struct ServerOptions {
     int loginRefusal = -1;      // >= 0: every account login is refused with this 0x82 reason
     // Windows ("sign", "prompt", "hue", "menu") opened on each client after its entry, in order.
     std::vector<std::string> entryWindows;
+    // With plain: bring each client's data up to the version of dataDir after its entry.
+    bool serveVersions = false;
 };
 
 struct RecordedMessage {
@@ -151,6 +154,8 @@ public:
     Serial showMan();
     // Every create request, as it came.
     std::vector<CreateRequest> createRequests();
+    // Data records sent to clients by the version exchange so far.
+    size_t versionRecordsSent();
 
 private:
     struct Session {
@@ -189,6 +194,10 @@ private:
     void sendToSession(int id, const std::vector<uint8_t>& bytes);
     void removeClosedSessions();
     void makeWorld(WorldTerrain terrain);
+    // The version exchange (version_actions.cpp).
+    bool openVersions();
+    void startVersions(Session& s);
+    void answerVersionRequest(Session& s, ByteReader& r);
 
     ServerOptions options_;
     std::recursive_mutex mutex_;
@@ -207,6 +216,7 @@ private:
     std::vector<CreateRequest> creates_;
     std::map<uint8_t, std::vector<Script>> scripts_;
     std::unique_ptr<GameWorld> world_;
+    std::unique_ptr<VersionService> versions_;
     std::string error_;
     std::thread thread_;
     std::atomic<bool> running_{false};

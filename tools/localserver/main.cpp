@@ -1,11 +1,14 @@
 // localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE]
 //             [--plain] [--same-connection] [--wander MS] [--show MS] [--light N]
+//             [--versions]
 // A login and game server on 127.0.0.1 for playing and testing the client.
 // With --data (an installation the world builder wrote) steps are checked
 // against its map; without it the world is flat ground. --wander sets how
 // often the town's mobiles take a step (0: they stand still), --show how often
 // the show in the square moves on (a bow, a death and a corpse, a ghost
 // rising again; 0: never), --light the light level (0 daylight .. 31 dark).
+// --versions (with --plain and --data) brings each client's data up to the
+// version of --data after its entry.
 
 #include <csignal>
 #include <cstdio>
@@ -32,7 +35,8 @@ bool parsePort(const char* text, uint16_t& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: localserver [--port 2593] [--game-port N] [--data DIR] [--state FILE] [--plain] "
-                 "[--same-connection] [--wander MS] [--show MS] [--light N] [--open sign|prompt|hue|menu]...\n");
+                 "[--same-connection] [--wander MS] [--show MS] [--light N] [--open sign|prompt|hue|menu]... "
+                 "[--versions]\n");
     return 2;
 }
 
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
             std::string word = argv[++i];
             if (word != "sign" && word != "prompt" && word != "hue" && word != "menu") return usage();
             options.entryWindows.push_back(word);
+        } else if (a == "--versions") {
+            options.serveVersions = true;
         } else if (a == "--plain") {
             options.plain = true;
         } else if (a == "--same-connection") {

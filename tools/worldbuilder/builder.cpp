@@ -7,6 +7,7 @@
 
 #include "core/file_lists.h"
 #include "worldbuilder/install_store.h"
+#include "worldbuilder/variant_writer.h"
 #include "worldbuilder/world_map.h"
 #include "worldbuilder/writers.h"
 
@@ -75,7 +76,9 @@ std::string usageText() {
            "                 fewer animation actions\n"
            "  --intro        with --install: add the intro video and show it at start-up\n"
            "  --port N       login server port written to login.cfg (default 2593)\n"
-           "  --verbose      print the time each step took\n";
+           "  --verbose      print the time each step took\n"
+           "  --variant DIR  with --install: also write a variant of the data into DIR\n"
+           "                 (a few records changed, their version stamps raised)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& help,
@@ -121,6 +124,8 @@ bool parseCommandLine(int argc, const char* const* argv, BuildOptions& o, bool& 
             o.port = int(n);
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--variant") {
+            if (!value(o.variantDir)) return false;
         } else if (a == "--intro") {
             o.intro = true;
         } else if (a == "--small") {
@@ -192,6 +197,7 @@ bool buildInstallation(const BuildOptions& options, BuildReport& report, std::st
         return false;
     report.files = out.filesWritten();
     report.bytes = out.bytesWritten();
+    if (!image && !options.variantDir.empty() && !writeVariant(s.installDir, options.variantDir, error)) return false;
     return true;
 }
 

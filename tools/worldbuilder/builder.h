@@ -18,6 +18,7 @@ struct BuildOptions {
     bool intro = false;     // write the intro video and turn it on
     int port = 2593;
     bool verbose = false;
+    std::string variantDir;  // with installDir: also write a variant of the data here
 };
 
 struct BuildReport {
