@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/tile_data.h"
+
 #include "render/mobile_draw.h"
 #include "render/world_view.h"
 #include "world/world.h"
@@ -10,8 +12,6 @@ namespace ks::render {
 
 namespace {
 
-// Tile flag 0x4: the object never counts as a ceiling and never shades a light.
-constexpr uint32_t kNoShadeFlag = 0x4;
 // A light's image stands this far above the point it shines from.
 constexpr int kImageRaise = 22;
 // From a cell's top corner down to the point a light on the ground shines from.
@@ -92,7 +92,7 @@ bool Lighting::shaded(const world::CWorldObject& holder) const {
         const world::CWorldObject& o = *e.obj;
         if (e.kind == EntryKind::Band || o.isMobile()) continue;
         if (o.z <= holder.z + kShadeClearance || view_.isHidden(o)) continue;
-        if (o.isLand() || !(o.tileFlags(*data_.tiles) & kNoShadeFlag)) return true;
+        if (o.isLand() || !(o.tileFlags(*data_.tiles) & TileFlag::NoCeiling)) return true;
     }
     return false;
 }
