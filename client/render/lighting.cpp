@@ -30,10 +30,30 @@ DarkenTable::DarkenTable() {
         for (int v = 0; v < 32; ++v) table_[size_t(a) * 32 + size_t(v)] = uint8_t(v * (32 - a) / 32);
 }
 
-Pixel darkenPixel(Pixel p, int a, bool use565, const DarkenTable& t) {
-    if (use565)
-        return Pixel(t.at(a, p >> 11) << 11 | t.at(a, (p >> 6) & 31) << 6 | t.at(a, p & 31));
-    return Pixel((p & 0x8000) | t.at(a, (p >> 10) & 31) << 10 | t.at(a, (p >> 5) & 31) << 5 | t.at(a, p & 31));
+namespace {
+
+// Each channel times m (0 to 32), divided by 32, all channels in one
+// multiply: spread apart, no channel's product (at most 31 * 32 < 1024)
+// reaches the next. m = 32 leaves the pixel as it is.
+inline Pixel scale555(Pixel p, uint32_t m) {
+    uint32_t spread = (uint32_t(p) | uint32_t(p) << 16) & 0x03E07C1Fu;  // green moved up to bits 21 to 25
+    spread = (spread * m >> 5) & 0x03E07C1Fu;
+    return Pixel((p & 0x8000) | ((spread | spread >> 16) & 0x7FFF));
+}
+
+inline Pixel scale565(Pixel p, uint32_t m) {
+    uint32_t redBlue = ((uint32_t(p) & 0xF81Fu) * m >> 5) & 0xF81Fu;
+    uint32_t green = ((uint32_t(p) >> 6 & 31u) * m >> 5) << 6;
+    return Pixel(redBlue | green);
+}
+
+// What a darkness leaves of each channel, in 32nds.
+inline uint32_t factorOf(uint8_t darkness) { return darkness >= Lighting::kNoDarkening ? 32u : 32u - darkness; }
+
+}  // namespace
+
+Pixel darkenPixel(Pixel p, int a, bool use565) {
+    return use565 ? scale565(p, uint32_t(32 - a)) : scale555(p, uint32_t(32 - a));
 }
 
 Lighting::Lighting(WorldView& view, const RenderData& data, const LightImages& images)
@@ -121,30 +141,35 @@ void Lighting::lightTile(const ClipRect& tile, const ClipRect& r, const Surface&
     const int w = tile.right - tile.left, h = tile.bottom - tile.top;
     bool lit = false;
     for (const Source& s : sources) lit = lit || !overlap(s.rect, tile).empty();
-    // Nothing to change: full daylight, or a darkness that leaves pixels as drawn.
-    if (!lit && (base == 0 || base >= kNoDarkening)) return;
+    // Nothing to change: a darkness that leaves pixels as drawn, or full
+    // daylight in 5-5-5 (in 5-6-5 darkness 0 still drops green's lowest bit).
+    if (!lit && (base >= kNoDarkening || (base == 0 && !data_.use565))) return;
 
     std::fill_n(tile_.begin(), size_t(w) * size_t(h), uint8_t(base));
     for (const Source& s : sources) {
         ClipRect o = overlap(s.rect, tile);
         if (o.empty()) continue;
+        const int n = o.right - o.left;
         for (int y = o.top; y < o.bottom; ++y) {
-            uint8_t* row = tile_.data() + size_t(y - tile.top) * size_t(w);
-            for (int x = o.left; x < o.right; ++x) {
-                int v = int(int8_t(row[x - tile.left])) - int(s.image.at(x - s.rect.left, y - s.rect.top));
-                row[x - tile.left] = uint8_t(std::clamp(v, 0, 31));
-            }
+            uint8_t* row = tile_.data() + size_t(y - tile.top) * size_t(w) + (o.left - tile.left);
+            const int8_t* amounts = &s.image.amounts[size_t(y - s.rect.top) * size_t(s.image.width) + size_t(o.left - s.rect.left)];
+            for (int x = 0; x < n; ++x) row[x] = uint8_t(std::clamp(int(int8_t(row[x])) - int(amounts[x]), 0, 31));
         }
     }
 
-    const bool use565 = data_.use565;
+    // Without branches in 5-5-5, so the loop vectorises. A darkness of 32
+    // and more keeps the pixel; below it a 5-6-5 pixel loses green's lowest
+    // bit even at darkness 0.
     for (int y = 0; y < h; ++y) {
         const uint8_t* dark = tile_.data() + size_t(y) * size_t(w);
         Pixel* px = surface.row(tile.top - r.top + y) + (tile.left - r.left);
-        for (int x = 0; x < w; ++x) {
-            uint8_t a = dark[x];
-            if (a == 0 || a >= kNoDarkening) continue;
-            px[x] = darkenPixel(px[x], a, use565, table_);
+        if (data_.use565) {
+            for (int x = 0; x < w; ++x) {
+                uint8_t a = dark[x];
+                px[x] = a >= kNoDarkening ? px[x] : scale565(px[x], 32u - a);
+            }
+        } else {
+            for (int x = 0; x < w; ++x) px[x] = scale555(px[x], factorOf(dark[x]));
         }
     }
 }

@@ -31,9 +31,10 @@ private:
     std::array<uint8_t, 32 * 32> table_{};
 };
 
-// The pixel with each colour channel darkened by a (0 to 31), in 5-5-5 or
-// 5-6-5 (where green's lowest bit becomes 0).
-Pixel darkenPixel(Pixel p, int darkness, bool use565, const DarkenTable& table);
+// The pixel with each colour channel v replaced by DarkenTable's entry
+// [darkness][v] (darkness 0 to 31), in 5-5-5 or 5-6-5 (where green's lowest
+// bit becomes 0). Computed rather than looked up: the same values, faster.
+Pixel darkenPixel(Pixel p, int darkness, bool use565);
 
 class Lighting {
 public:
@@ -84,7 +85,6 @@ private:
     WorldView& view_;
     const RenderData& data_;
     const LightImages& images_;
-    DarkenTable table_;
     uint8_t global_ = 0;
     std::array<uint8_t, kTileWidth * kTileHeight> tile_{};
     std::vector<Source> sources_;

@@ -25,7 +25,6 @@ TEST(DarkenTable, ScalesEachValueByWhatTheDarknessLeaves) {
 
 // Each channel alone: it stays where it was, the others stay 0.
 TEST(DarkenPixel, KeepsEveryChannelInItsPlaceInBothFormats) {
-    DarkenTable t;
     const struct {
         Pixel in;
         bool use565;
@@ -37,7 +36,19 @@ TEST(DarkenPixel, KeepsEveryChannelInItsPlaceInBothFormats) {
         // 5-6-5 green's lowest bit is dropped; 5-5-5's unused top bit is kept.
         {Pixel(1 << 5), true, Pixel(0)},           {Pixel(0x8000), false, Pixel(0x8000)},
     };
-    for (const auto& c : cases) EXPECT_EQ(darkenPixel(c.in, 16, c.use565, t), c.want) << std::hex << c.in;
+    for (const auto& c : cases) EXPECT_EQ(darkenPixel(c.in, 16, c.use565), c.want) << std::hex << c.in;
+}
+
+// Every pixel at every darkness: each channel as the table has it.
+TEST(DarkenPixel, MatchesTheTableForEveryPixelAndDarkness) {
+    DarkenTable t;
+    for (int a = 0; a < 32; ++a)
+        for (uint32_t p = 0; p < 0x10000; ++p) {
+            Pixel want555 = Pixel((p & 0x8000) | t.at(a, p >> 10 & 31) << 10 | t.at(a, p >> 5 & 31) << 5 | t.at(a, p & 31));
+            Pixel want565 = Pixel(t.at(a, p >> 11) << 11 | t.at(a, p >> 6 & 31) << 6 | t.at(a, p & 31));
+            ASSERT_EQ(darkenPixel(Pixel(p), a, false), want555) << a << " " << std::hex << p;
+            ASSERT_EQ(darkenPixel(Pixel(p), a, true), want565) << a << " " << std::hex << p;
+        }
 }
 
 TEST(FadePixel, TakesOneStepFromEachChannelAndEndsAtZero) {
@@ -208,6 +219,19 @@ TEST(Lighting, DarknessOfAPixelByTheHourTheLightSumAndTheImage) {
         EXPECT_EQ(px[4], LightScene::whiteAt(c.darkness));
         EXPECT_EQ(px[5], LightScene::whiteAt(c.outside));
         EXPECT_EQ(px[9], LightScene::whiteAt(c.outside));
+    }
+}
+
+// 5-6-5 pixels lose green's lowest bit wherever the darkness is below 32,
+// even at 0; at 32 and above they are left as drawn.
+TEST(Lighting, FiveSixFivePixelsUnderDarknessZeroAndThirtyTwo) {
+    for (int global : {0, 40}) {
+        LightScene s;
+        s.data.use565 = true;
+        s.lighting->setGlobalLevel(uint8_t(global));
+        std::vector<Pixel> px(4, Pixel(0xFFFF));
+        s.lighting->applyLighting({10, 10, 14, 11}, Surface::of(px.data(), 4, 1));
+        EXPECT_EQ(px[3], global == 0 ? Pixel(0xFFDF) : Pixel(0xFFFF)) << global;
     }
 }
 
