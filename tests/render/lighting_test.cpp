@@ -158,8 +158,13 @@ struct LightScene : Scene {
         tiles.set(kLamp, TileFlag::LightSource);
         lighting = std::make_unique<Lighting>(*view, data, images);
         view->setLighting(lighting.get());
+        // As the shell's host does.
+        host.onLightListChanged = [this](world::CWorldObject& o) { lighting->markLightDirty(o); };
     }
-    ~LightScene() { view->setLighting(nullptr); }
+    ~LightScene() {
+        host.onLightListChanged = nullptr;
+        view->setLighting(nullptr);
+    }
     void useImages() { images.parse(files.index, files.data); }
     world::CWorldObject* lamp(int x, int y, int z, uint8_t index) {
         world::CWorldObject* o = world->createStatic(kLamp, 0);
@@ -394,14 +399,16 @@ TEST(Lighting, ALightJoiningOrLeavingMarksItsImageDirty) {
     s.useImages();
     s.view->renderFrame();
     ASSERT_TRUE(s.view->dirty().empty());
-    // The world asks through its host; the shell's host calls markLightDirty.
     world::CWorldObject* o = s.world->createStatic(kLamp, 0);
     o->facing = 0;
     s.world->place(*o, uint16_t(s.kPlayerX), uint16_t(s.kPlayerY), 0);
-    s.lighting->markLightDirty(*o);
-    ClipRect img = s.imageRect(s.kPlayerX, s.kPlayerY, 0, 200, 150);
-    for (auto [x, y] : {std::pair{img.left, img.top}, {img.right - 1, img.bottom - 1}})
-        EXPECT_TRUE(covered(s.view->dirty(), x, y)) << x << "," << y;
+    const ClipRect img = s.imageRect(s.kPlayerX, s.kPlayerY, 0, 200, 150);
+    auto corners = {std::pair{img.left, img.top}, {img.right - 1, img.bottom - 1}};
+    for (auto [x, y] : corners) EXPECT_TRUE(covered(s.view->dirty(), x, y)) << "joining " << x << "," << y;
+    s.view->renderFrame();
+    s.world->unplace(*o);
+    for (auto [x, y] : corners) EXPECT_TRUE(covered(s.view->dirty(), x, y)) << "leaving " << x << "," << y;
+    s.world->destroy(o);
 }
 
 // A mobile carrying a light moves: where the light shone and where it

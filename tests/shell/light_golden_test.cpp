@@ -64,6 +64,10 @@ TEST_F(LightGoldenTest, NightInTheTownAtANonZeroRingOffset) {
     const int fireY = render::worldPixelY(L::kCampfireX, L::kCampfireY, 0) + 43 - 22 - view.cameraY();
     EXPECT_EQ(meanAround(scrolled, fireX, fireY), meanAround(day, fireX, fireY));
     EXPECT_LT(meanAround(scrolled, 10, 470), meanAround(day, 10, 470) / 2);
+
+    // The lantern's own light counts in the world's light sum.
+    ASSERT_TRUE(server->setLanternLight(8));
+    EXPECT_TRUE(runUntil([&] { return app->world().lighting().baseDarkness() == kNight - 8; }));
 }
 
 TEST_F(LightGoldenTest, DeathFadeAtFrameSixteenThenTheDeathMenu) {
