@@ -5,6 +5,7 @@
 
 #include "render/item_draw.h"
 #include "render/land_draw.h"
+#include "render/lighting.h"
 #include "render/mobile_draw.h"
 
 namespace ks::render {
@@ -108,6 +109,7 @@ void WorldView::file(world::CWorldObject& obj, EntryKind kind) {
     }
     placements_[&obj] = p;
     markWorldDirty(bounds);
+    if (kind == EntryKind::Mobile && lighting_) lighting_->wornLightsMoved(static_cast<const world::CMobile&>(obj));
 }
 
 void WorldView::unfile(world::CWorldObject& obj, bool markOld) {
@@ -119,6 +121,8 @@ void WorldView::unfile(world::CWorldObject& obj, bool markOld) {
     for (int k = 0; k < p.bandCount; ++k) window_.remove(p.bandCells[size_t(k)], &obj, EntryKind::Band, uint8_t(k + 1));
     if (markOld) markWorldDirty(p.bounds);
     placements_.erase(it);
+    if (markOld && kind == EntryKind::Mobile && lighting_)
+        lighting_->wornLightsMoved(static_cast<const world::CMobile&>(obj));
 }
 
 void WorldView::refreshMobiles() {
@@ -242,7 +246,7 @@ void WorldView::setCamera(int x, int y) {
 // Dirty rectangles
 
 void WorldView::markDirty(const ClipRect& r) {
-    if (allScheduled_) return;
+    if (allScheduled_ || frozen_) return;
     dirty_.add(r, screen_.start());
 }
 
@@ -255,6 +259,7 @@ void WorldView::markWorldDirty(const WorldRect& r) {
 }
 
 void WorldView::redrawAll() {
+    if (frozen_) return;
     dirty_.clear();
     screen_.setStart(0);
     dirty_.add({0, 0, kScreenW, kScreenH}, 0);
@@ -336,6 +341,7 @@ void WorldView::drawRect(const ClipRect& r) {
             drawEntry(e, ctx);
         }
     }
+    if (lighting_) lighting_->applyLighting(r, ctx.surface);
 }
 
 void WorldView::drawEntry(const ViewEntry& e, const DrawContext& ctx) const {

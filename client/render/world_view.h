@@ -18,6 +18,8 @@
 
 namespace ks::render {
 
+class Lighting;
+
 constexpr int kNoCeiling = 127;
 
 // A house placement following the pointer: its parts relative to the cell
@@ -80,6 +82,12 @@ public:
     const std::vector<ClipRect>& dirty() const { return dirty_.rects(); }
     const std::vector<ClipRect>& previousDirty() const { return previous_; }
     bool fullyScheduled() const { return allScheduled_; }
+    // Lighting darkens each rectangle once the world is drawn into it, and
+    // hears of every mobile marked dirty (for the lights it wears).
+    void setLighting(Lighting* lighting) { lighting_ = lighting; }
+    // While frozen (the death fade owns the picture) markDirty and redrawAll do nothing.
+    void setFrozen(bool frozen) { frozen_ = frozen; }
+    bool frozen() const { return frozen_; }
 
     // --- picking ------------------------------------------------------------------
     // The frontmost object whose drawn pixels cover screen point (x, y).
@@ -134,6 +142,8 @@ private:
     bool cave_ = false;
     int cutHeight_ = kNoCeiling;
     int ceiling_ = kNoCeiling;
+    Lighting* lighting_ = nullptr;
+    bool frozen_ = false;
 };
 
 }  // namespace ks::render

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "data/data_files.h"
 #include "net/builders.h"
 #include "net/login.h"
 #include "platform/debug.h"
+#include "platform/files.h"
 #include "shell/client_app.h"
 #include "shell/game_data.h"
 #include "shell/game_state.h"
@@ -48,6 +50,9 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     renderData_.poses = poses_.get();
     renderData_.use565 = state.settings.use565;
     view_ = std::make_unique<render::WorldView>(app.screen(), renderData_, *world_);
+    loadLights(state);
+    lighting_ = std::make_unique<render::Lighting>(*view_, renderData_, lightImages_);
+    view_->setLighting(lighting_.get());
     createTexts();
 
     WorldUpdateSteps& steps = app.worldSteps();
@@ -88,7 +93,10 @@ void ClientWorld::registerHandlers(CDispatcher& dispatcher) {
     speech_->registerHandlers(dispatcher);
 }
 
-void ClientWorld::enterDeadState() { windows::openDeathMenu(app_.gumps()); }
+void ClientWorld::enterDeadState() {
+    fade_.start();
+    view_->setFrozen(true);
+}
 
 void ClientWorld::closeDeathMenu() { windows::closeDeathMenu(app_.gumps()); }
 
@@ -187,9 +195,48 @@ bool ClientWorld::drawWorld() {
     followPlayer();
     view_->refreshMobiles();
     texts_->frame();
+    if (fade_.running()) {
+        deathFadeFrame();
+        return true;
+    }
     bool changed = !view_->dirty().empty();
     view_->renderFrame();
     return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Light and darkness
+
+void ClientWorld::loadLights(const CGameState& state) {
+    auto find = [&state](const char* name) {
+        std::string path = state.installPath(name);
+        if (!plat::fileExists(path) && !state.settings.cdRomDataPath.empty())
+            path = joinDataPath(state.settings.cdRomDataPath, name);
+        return path;
+    };
+    // Without the files only the darkness of the hour is drawn.
+    if (!lightImages_.load(find("lightidx.kdt"), find("light.kdt"))) plat::debugOutput("light images not mapped");
+}
+
+void ClientWorld::relight() {
+    if (!lighting_) return;  // the store is made before the view
+    lighting_->setGlobalLevel(handlers_ ? handlers_->state.globalLight : 0);
+    view_->redrawAll();
+}
+
+void ClientWorld::lightListChanged(world::CWorldObject& obj) {
+    if (lighting_) lighting_->markLightDirty(obj);
+}
+
+void ClientWorld::deathFadeFrame() {
+    using Step = render::DeathFade::Step;
+    Step step = fade_.frame(app_.screen(), renderData_.use565);
+    if (step == Step::ShowText) texts_->showCentred(kDeathTextX, kDeathTextY, "You are dead.", 0, kDeathTextFont);
+    if (step == Step::End) {
+        view_->setFrozen(false);
+        view_->redrawAll();
+        windows::openDeathMenu(app_.gumps());
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,10 @@
 #include "data/art.h"
 #include "net/dispatcher.h"
 #include "platform/events.h"
+#include "data/lights.h"
+#include "render/death_fade.h"
 #include "render/grey_table.h"
+#include "render/lighting.h"
 #include "render/world_view.h"
 #include "shell/walker_poses.h"
 #include "shell/world_texts.h"
@@ -120,6 +123,11 @@ public:
     void landReloaded() override;
     void viewScrolled(int dx, int dy) override { followPlayer(); }
     void redrawAll() override { view_->redrawAll(); }
+    // --- light and darkness -------------------------------------------------------
+    void relight() override;
+    void lightListChanged(world::CWorldObject& obj) override;
+    render::Lighting& lighting() { return *lighting_; }
+    const render::DeathFade& deathFade() const { return fade_; }
 
     // --- windows ------------------------------------------------------------
     world::WindowId openGump(world::CItem* owner, uint16_t id, bool asContainer) override;
@@ -144,8 +152,8 @@ public:
     void startScrollTarget(int kind, Serial serial) override;
     world::WindowId createDragWindow(Graphic graphic, Hue hue, uint16_t amount) override;
     void statusChanged(const world::StatusRecord& record) override;
-    // The death menu: opened on death (there is no fade before it yet),
-    // closed by the server's answer to a resurrection.
+    // Death starts the fade to black; the death menu opens at its end and
+    // closes with the server's answer to a resurrection.
     void enterDeadState() override;
     void closeDeathMenu() override;
 
@@ -158,12 +166,18 @@ private:
     void followPlayer();
     // The world view's frame step: true when something was drawn.
     bool drawWorld();
+    // One frame of the death fade instead of drawing the world.
+    void deathFadeFrame();
+    // "lightidx.kdt" and "light.kdt", found like the fonts.
+    void loadLights(const CGameState& state);
     // The texts over heads and the empty speech input line, at start-up.
     void createTexts();
     static constexpr uint8_t kStatusQuery = 4;
     static constexpr const char* kGuideText = "KS Guide";
     static constexpr Hue kGuideHue = 946;
     static constexpr uint16_t kGuideFont = 3;
+    static constexpr int kDeathTextX = 320, kDeathTextY = 240;
+    static constexpr uint16_t kDeathTextFont = 3;
 
     ClientApp& app_;
     CGameState& state_;
@@ -182,6 +196,9 @@ private:
     render::RenderData renderData_;
     std::unique_ptr<WalkerPoses> poses_;
     std::unique_ptr<render::WorldView> view_;
+    LightImages lightImages_;
+    std::unique_ptr<render::Lighting> lighting_;
+    render::DeathFade fade_;
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
     std::unique_ptr<SpeechWiring> speech_;
     std::unique_ptr<MacroWiring> macros_;

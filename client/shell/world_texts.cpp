@@ -22,6 +22,7 @@ std::optional<ui::BarkAnchor> WorldTexts::anchorOf(Serial speaker, bool label) {
         if (!gumps_.find(windowPoint_.window)) return std::nullopt;
         return windowPoint_;
     }
+    if (speaker == kScreenPoint) return screenPoint_;
     world::CItem* obj = world_.isPlayerSerial(speaker) ? &world_.player() : world_.find(speaker);
     if (!obj) return std::nullopt;
     if (obj->location == world::Location::Container) {
@@ -44,6 +45,15 @@ void WorldTexts::showOverWindow(ui::GumpId window, int x, int y, std::string_vie
     windowPoint_ = ui::BarkAnchor{x, y, false, window};
     barks_.setJournalKind(ui::JournalKind::Plain);
     barks_.show(kWindowPoint, text, hue, font);
+}
+
+ui::CBarkGump* WorldTexts::showCentred(int x, int y, std::string_view text, Hue hue, uint16_t font) {
+    screenPoint_ = ui::BarkAnchor{x, y, false, ui::kNoGump};
+    barks_.setJournalKind(ui::JournalKind::Plain);
+    ui::CBarkGump* bark = barks_.show(kScreenPoint, text, hue, font);
+    // Shown centred across already; centred down as well.
+    if (bark) bark->y = y - bark->height / 2;
+    return bark;
 }
 
 void WorldTexts::frame() {

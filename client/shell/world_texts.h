@@ -21,6 +21,8 @@ public:
     static constexpr Serial kPressPoint = 0;
     // Texts of this serial stand at a point of a window (the paperdoll's guide text).
     static constexpr Serial kWindowPoint = 0xFFFFFFFE;
+    // Texts of this serial stand centred on a point of the screen.
+    static constexpr Serial kScreenPoint = 0xFFFFFFFD;
 
     WorldTexts(ui::CGumpManager& gumps, world::CWorld& world, const render::WorldView& view);
 
@@ -34,6 +36,8 @@ public:
     void frame();
     // A text over a screen point of a window: it moves and closes with it.
     void showOverWindow(ui::GumpId window, int x, int y, std::string_view text, Hue hue, uint16_t font);
+    // A text without speaker with its centre at screen point (x, y).
+    ui::CBarkGump* showCentred(int x, int y, std::string_view text, Hue hue, uint16_t font);
 
 private:
     ui::CGumpManager& gumps_;
@@ -42,6 +46,7 @@ private:
     ui::CBarkTexts barks_;
     ui::GumpId input_ = ui::kNoGump;
     ui::BarkAnchor windowPoint_;
+    ui::BarkAnchor screenPoint_;
 };
 
 }  // namespace ks

@@ -3,6 +3,7 @@
 // set, fake tile data, a world store whose draw-order calls reach the views,
 // and land, statics and items placed by hand.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     }
     void redraw(world::CWorldObject& o) override {
         for (WorldView* v : views) v->redraw(o);
+    }
+    std::function<void(world::CWorldObject&)> onLightListChanged;
+    void lightListChanged(world::CWorldObject& o) override {
+        if (onLightListChanged) onLightListChanged(o);
     }
 };
 

@@ -183,6 +183,10 @@ public:
     ShowStep showNow();
     // The global light level sent at entry (0 is full daylight).
     void setGlobalLight(uint8_t level) { globalLight_ = level; }
+    // The global light level now, to every player (0x4F), kept for entries.
+    void setLightForAll(uint8_t level);
+    // 0x4E for the lantern on the ground to every player; false when there is none.
+    bool sendPersonalLight(int8_t level);
     // Asks every player's client for a target (0x6C; kind 1: a location);
     // returns the cursor id asked with. Saying "target" (or "target ground"
     // for a location) asks the speaker's client the same way.
@@ -313,6 +317,8 @@ private:
     void sendTargetRequest(Player& p, uint8_t kind, uint32_t cursorId);
     // The windows of the trigger words (false: not one of them), and their answers.
     bool sendWindow(Player& p, const std::string& word);
+    // The light trigger words (false: not one of them), in light_actions.cpp.
+    bool lightWord(const std::string& word);
     void handleWindowAnswer(Player& p, uint8_t id, ByteReader& r);
     // Sends bytes to every player who sees the cell, but `except`.
     void sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except = -1);

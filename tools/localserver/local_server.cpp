@@ -553,6 +553,16 @@ void LocalServer::teleport(uint16_t x, uint16_t y, int8_t z) {
     if (world_) world_->teleport(x, y, z);
 }
 
+void LocalServer::setLight(uint8_t level) {
+    std::lock_guard lock(mutex_);
+    if (world_) world_->setLightForAll(level);
+}
+
+bool LocalServer::setLanternLight(int8_t level) {
+    std::lock_guard lock(mutex_);
+    return world_ && world_->sendPersonalLight(level);
+}
+
 void LocalServer::wanderNow() {
     std::lock_guard lock(mutex_);
     if (world_) world_->wander();

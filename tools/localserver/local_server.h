@@ -124,6 +124,10 @@ public:
     void refuseStepsInto(uint16_t x, uint16_t y);
     // Moves every player in the world to (x, y, z) with a player update.
     void teleport(uint16_t x, uint16_t y, int8_t z);
+    // The global light level to every player now (0x4F); the lantern's own
+    // light level (0x4E; false when there is no lantern on the ground).
+    void setLight(uint8_t level);
+    bool setLanternLight(int8_t level);
     // Every wandering mobile tries a step now.
     void wanderNow();
     // The next step of the show in the square (a bow, a death, a corpse, a rising).

@@ -334,6 +334,7 @@ void CWorld::joinLight(CWorldObject& obj) {
     if (obj.inLightList) return;
     light_.pushBack(&obj);
     obj.inLightList = true;
+    host_.lightListChanged(obj);
     if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
         lightSum += static_cast<CItem&>(obj).lightLevel;
         host_.relight();
@@ -344,6 +345,7 @@ void CWorld::leaveLight(CWorldObject& obj) {
     if (!obj.inLightList) return;
     light_.remove(&obj);
     obj.inLightList = false;
+    host_.lightListChanged(obj);
     if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
         lightSum -= static_cast<CItem&>(obj).lightLevel;
         host_.relight();

@@ -134,6 +134,8 @@ public:
     // An object is about to be freed: windows and effects tracking it let go.
     virtual void objectDestroyed(CItem& item) {}
     virtual void relight() {}
+    // The object joined or left the light list: where its light shone must be drawn again.
+    virtual void lightListChanged(CWorldObject& obj) {}
     virtual void buildMulti(CItem& item, uint16_t multiNumber) {}
     virtual void dragEffect(const DragEffect& e) {}
     virtual void graphicEffect(const GraphicEffect& e) {}
