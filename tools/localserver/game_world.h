@@ -310,6 +310,8 @@ private:
     void sendTargetRequest(Player& p, uint8_t kind, uint32_t cursorId);
     // The windows of the trigger words (false: not one of them), and their answers.
     bool sendWindow(Player& p, const std::string& word);
+    // Rain, snow or clear skies by trigger word (weather_actions.cpp).
+    bool sendWeather(Player& p, const std::string& word);
     void handleWindowAnswer(Player& p, uint8_t id, ByteReader& r);
     // Sends bytes to every player who sees the cell, but `except`.
     void sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except = -1);

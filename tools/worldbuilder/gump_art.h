@@ -17,6 +17,13 @@ using GumpAdder = std::function<void(int id, const Image& img)>;
 // the sign board.
 void addMessageArt(CGumpPainter& painter, const GumpAdder& add);
 
+// The macro editor: disabled and focused field bars, greyed modifier boxes
+// and the delete button.
+void addMacroArt(const GumpAdder& add);
+
+// The weather's snow flakes (6000 to 6002).
+void addWeatherArt(const GumpAdder& add);
+
 // The gump art number of the sign board the local server sends.
 constexpr int kSignBoardArt = 2085;
 

@@ -199,8 +199,7 @@ void addWindows(CGumpSet& g) {
     g.button(5409, 60, 20, "Remove", 1);
     g.add(5411, p.icon(16, 16, "M"));
 
-    // Weather and lightning.
-    for (int i = 0; i < 3; ++i) g.add(6000 + i, p.snowflake(i));
+    // Lightning (the weather's flakes are drawn in weather_art.cpp).
     for (int i = 0; i < 10; ++i) g.add(20000 + i, p.lightning(i));
 
     // Pictures shown for some creatures' windows.
@@ -239,6 +238,8 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     addCreationArt(set.file(), painter);
     const GumpAdder add = [&set](int id, const Image& img) { set.add(id, img); };
     addMessageArt(painter, add);
+    addMacroArt(add);
+    addWeatherArt(add);
     addLoginScreens(set);
     if (!addLoginArt(painter, [&set](int id, const Image& img) { set.add(id, img); }, error)) {
         out.fail("gump art: " + error);
