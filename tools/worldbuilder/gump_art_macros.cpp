@@ -1,6 +1,8 @@
-// Gump art of the macro editor: the greyed field bar of disabled choices,
-// the lit key box of the row that waits for a key, greyed Ctrl/Alt/Shift
-// boxes of the empty row, and the delete button with its red cross.
+// Gump art of the macro editor: the Ctrl/Alt/Shift boxes (5002 empty, 5003
+// ticked; the empty box is also the end cap other windows show where a
+// list cannot scroll further), the greyed field bar of disabled choices, the
+// lit key box of the row that waits for a key, greyed boxes of the empty row,
+// and the delete button with its red cross.
 
 #include "worldbuilder/gump_art.h"
 #include "worldbuilder/util.h"
@@ -28,13 +30,12 @@ Image fieldBarPiece(int i, uint16_t rim, uint16_t line, uint16_t well) {
     return img;
 }
 
-// A 16-pixel square box, greyed, with or without its tick.
-Image greyedBox(bool checked) {
+// A 16-pixel square sunk box with or without its tick.
+Image box(bool checked, uint16_t face, uint16_t rim, uint16_t tick) {
     Image img(16, 16);
-    img.bevel(0, 0, 16, 16, solidRgb(168, 164, 156), true, 1);
-    img.frameRect(0, 0, 16, 16, solidRgb(110, 106, 100));
+    img.bevel(0, 0, 16, 16, face, true, 1);
+    img.frameRect(0, 0, 16, 16, rim);
     if (checked) {
-        uint16_t tick = solidRgb(120, 116, 110);
         img.line(3, 8, 6, 11, tick), img.line(3, 9, 6, 12, tick);
         img.line(6, 11, 12, 4, tick), img.line(6, 12, 12, 5, tick);
     }
@@ -62,8 +63,12 @@ void addMacroArt(const GumpAdder& add) {
         add(5213 + i, fieldBarPiece(i, solidRgb(120, 112, 100), solidRgb(160, 152, 140), solidRgb(196, 190, 178)));
         add(5220 + i, fieldBarPiece(i, kWood, solidRgb(250, 210, 90), solidRgb(250, 238, 200)));
     }
-    add(5230, greyedBox(false));
-    add(5231, greyedBox(true));
+    const uint16_t face = solidRgb(240, 232, 208), rim = kWoodDark, tick = solidRgb(40, 90, 30);
+    add(5002, box(false, face, rim, tick));
+    add(5003, box(true, face, rim, tick));
+    const uint16_t greyFace = solidRgb(168, 164, 156), greyRim = solidRgb(110, 106, 100);
+    add(5230, box(false, greyFace, greyRim, solidRgb(120, 116, 110)));
+    add(5231, box(true, greyFace, greyRim, solidRgb(120, 116, 110)));
     add(5300, deleteButton());
 }
 

@@ -66,7 +66,7 @@ void addWindows(CGumpSet& g) {
     g.add(5009, p.arrow(10, 7, false));
     g.add(5208, p.arrow(14, 10, true));
     g.add(5209, p.arrow(14, 10, false));
-    for (int id : {5002, 5003}) g.add(id, p.arrowButton(16, 16, id == 5002, false));
+    // (5002 and 5003, the empty and ticked boxes, are drawn in gump_art_macros.cpp.)
     g.add(5223, p.arrowButton(16, 16, true, true));
     g.add(5224, p.arrowButton(16, 16, false, true));
 
