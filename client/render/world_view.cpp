@@ -236,10 +236,12 @@ void WorldView::setCamera(int x, int y) {
     bool jump = !cameraKnown_ || std::abs(dx) > 639 || std::abs(dy) > 319;
     cameraX_ = x, cameraY_ = y;
     cameraKnown_ = true;
-    if (jump)
+    if (jump) {
         redrawAll();
-    else
+    } else {
         scroll(-dx, -dy);
+        if (scrolled) scrolled(-dx, -dy);
+    }
 }
 
 // ---------------------------------------------------------------------------

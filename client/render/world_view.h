@@ -5,6 +5,7 @@
 // picking what lies under a screen point, and the house-placement preview.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     // The world pixel shown at screen (0, 0). A change scrolls the picture, a
     // jump of more than 639 across or 319 down redraws it all.
     void setCamera(int x, int y);
+    // Told of every scroll a camera change makes, with the scroll's (dx, dy)
+    // (the weather moves with the ground).
+    std::function<void(int dx, int dy)> scrolled;
     int cameraX() const { return cameraX_; }
     int cameraY() const { return cameraY_; }
     const CellWindow& window() const { return window_; }

@@ -65,11 +65,15 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
     steps.animations = [this] { world_->animations().tick(); };
     steps.draw = [this](ScreenBuffer&) { return drawWorld(); };
+    weather_ = std::make_unique<windows::CWeather>(app.gumps(), [this] { return uint32_t(random_() & 0x7FFFFFFF); });
+    steps.weather = [this] { weather_->tick(); };
+    view_->scrolled = [this](int dx, int dy) { weather_->shift(dx, dy); };
     createMapWindow();
     registerItemWindows();
 }
 
 ClientWorld::~ClientWorld() {
+    weather_.reset();
     macros_.reset();
     speech_.reset();
     texts_.reset();

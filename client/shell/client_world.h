@@ -23,6 +23,7 @@
 #include "shell/world_texts.h"
 #include "windows/message_handlers.h"
 #include "windows/target_mode.h"
+#include "windows/weather.h"
 #include "windows/world_links.h"
 #include "world/data_sources.h"
 #include "world/handlers.h"
@@ -99,6 +100,8 @@ public:
     void serverFollowingChanged(bool on) override { walker_->setWaitForAck(on); }
     void playSound(const world::SoundRequest& s) override;  // with the sounds, in sound_wiring.cpp
     void playMusic(uint16_t piece) override;                // the same
+    void weather(uint8_t type, uint8_t amount) override { weather_->setWeather(type, amount); }
+    windows::CWeather& weatherOverlay() { return *weather_; }
     // The terrain around the player: loaded where the map is recentred
     // (entry, teleport), reloaded from scratch when the map cache is cleared.
     void recentreMap(uint16_t x, uint16_t y, int8_t z, uint16_t region) override;
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
     std::unique_ptr<SpeechWiring> speech_;
     std::unique_ptr<MacroWiring> macros_;
+    std::unique_ptr<windows::CWeather> weather_;  // its particles close before the window manager goes
     std::unique_ptr<windows::ViewPicker> picker_;
     windows::TargetMode target_;
     CLogin* login_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "macros/macro_gump.h"
 #include "net/builders.h"
 #include "shell/client_world.h"
 #include "shell/speech_wiring.h"
@@ -32,7 +33,25 @@ void MacroWiring::load() {
 
 bool MacroWiring::save() const { return list_.save(state_.installPath("macros.txt"), keys_); }
 
+macros::CMacroListGump* MacroWiring::openMacroPage(ui::CGump* parent) {
+    return macros::openMacroPage(app_.gumps(), parent, list_, &keys_, skills_);
+}
+
+bool MacroWiring::applyMacroPage(const macros::CMacroListGump& page) {
+    list_ = page.rebuild();
+    return save();
+}
+
+bool MacroWiring::loadDefaultMacros(macros::CMacroListGump& page) {
+    return page.loadDefaults(state_.installPath("default.mac"));
+}
+
 bool MacroWiring::onKeyDown(const plat::Event& e) {
+    // A macro row's key box waiting for its key takes the key itself.
+    if (ui::CGump* f = app_.gumps().focused(); f && f->IsMacro()) {
+        static_cast<macros::CMacroGump*>(f)->storeKey(e.key, e.scan);
+        return true;
+    }
     const macros::CMacro* m = list_.match(e.key, e.ctrl, e.alt, e.shift);
     if (!m) return false;
     run(*m);

@@ -5,6 +5,7 @@
 
 #include "macros/key_names.h"
 #include "macros/macro_file.h"
+#include "macros/macro_list_gump.h"
 #include "shell/client_app.h"
 
 namespace ks {
@@ -22,6 +23,14 @@ public:
     bool onKeyDown(const plat::Event& e) override;
     void run(const macros::CMacro& macro);
     void runAction(const macros::MacroAction& a);
+
+    // The macro page inside a parent window (the configuration window's
+    // MACROS section), filled from the macros.
+    macros::CMacroListGump* openMacroPage(ui::CGump* parent);
+    // The page's OK: the macros rebuilt from its rows, then saved.
+    bool applyMacroPage(const macros::CMacroListGump& page);
+    // The page's default button: its rows from "default.mac".
+    bool loadDefaultMacros(macros::CMacroListGump& page);
 
     macros::CMacroList& list() { return list_; }
     const macros::CKeyNames& keyNames() const { return keys_; }

@@ -59,7 +59,7 @@ private:
     speech::CIgnoreList ignore_;
     speech::CFriendLists friends_;
     speech::SpeechColours colours_;
-    bool cursorShown_ = false;  // the cursor-off flag of the text system is set
+    bool cursorShown_ = true;  // false while the text system's cursor-off flag is set
 };
 
 }  // namespace ks

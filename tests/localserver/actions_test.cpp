@@ -573,4 +573,26 @@ TEST_F(Actions, TriggerWordsOpenWindowsAndTheirAnswersAreRecorded) {
 }
 
 }  // namespace
+TEST_F(Actions, WeatherWordsSendTheWeather) {
+    const struct {
+        const char* word;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"rain", {msg::Weather, 1, 60, 60}},
+                 {"snow", {msg::Weather, 2, 40, 40}},
+                 {"clear", {msg::Weather, 0, 0, 0}},
+                 {"weather 4 9", {msg::Weather, 4, 9, 9}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        sent.clear();
+        send(buildSpeak(0, 0, 3, c.word));
+        ASSERT_EQ(idsFor(1), (std::vector<uint8_t>{msg::SpeechMessage, msg::Weather}));
+        EXPECT_EQ(*lastOf(1, msg::Weather), c.bytes);
+    }
+    for (const char* word : {"weather 300 1", "weather 2", "rainy"}) {
+        sent.clear();
+        send(buildSpeak(0, 0, 3, word));
+        EXPECT_EQ(idsFor(1), (std::vector<uint8_t>{msg::SpeechMessage})) << word;
+    }
+}
+
 }  // namespace ks::server

@@ -97,6 +97,17 @@ TEST(WorldView, TheCameraScrollsByItsChangeAndRedrawsOnABigJump) {
     EXPECT_EQ(s.screen.start(), 0u);
 }
 
+TEST(WorldView, EachScrollOfTheCameraIsToldWithItsMove) {
+    Scene s;
+    s.view->renderFrame();
+    std::vector<std::pair<int, int>> told;
+    s.view->scrolled = [&](int dx, int dy) { told.push_back({dx, dy}); };
+    s.centreCamera(5, -7);
+    s.centreCamera(5, -7);   // no change
+    s.centreCamera(5, 632);  // a jump is redrawn, not scrolled
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{-5, 7}}));
+}
+
 TEST(WorldView, MarksAreIgnoredWhileEverythingIsScheduled) {
     Scene s;
     EXPECT_TRUE(s.view->fullyScheduled());

@@ -1,6 +1,7 @@
 // Windows composited over the world the client draws: the same picture
 // whatever the ring's offset, and the world put back pixel for pixel once the
 // frame is presented and after the windows close.
+#include "shell/speech_wiring.h"
 #include "ui/gump_manager.h"
 #include "world_golden_fixture.h"
 
@@ -31,6 +32,8 @@ TEST_F(WindowGoldenTest, WindowsOverTheWorldAtEveryRingOffset) {
     settle();
     // The start-up system texts go first: only the windows opened here are composited.
     app->world().texts().barks().destroyAll();
+    // The speech line's cursor would stay when the windows close.
+    app->world().speech().setCursorShown(false);
     const std::vector<uint16_t> world = worldAt(0);
     ui::CGumpManager& gumps = app->gumps();
     // A status bar, the journal panel and a status sheet half off the

@@ -117,8 +117,9 @@ TEST_F(SpeechE2eTest, TheManAnswersAndTheCrierSpeaksForTheSystem) {
 TEST_F(SpeechE2eTest, TheLineIsDrawnInItsModesColours) {
     SpeechWiring& speech = app->world().speech();
     speech.colours() = {.speechHue = 0x22, .speechFont = 3, .emoteHue = 0x33, .emoteFont = 3};
-    speech.setCursorShown(true);
     ui::CInputGump* line = app->world().texts().inputLine();
+    EXPECT_EQ(line->text(), "_");  // the cursor shows from the start
+    speech.setCursorShown(true);
     const struct {
         const char* typed;
         const char* shown;

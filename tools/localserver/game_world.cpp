@@ -665,6 +665,7 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
     // The trigger words of a target request and of the windows.
     if (sendWindow(p, text)) return;
     if (lightWord(text)) return;
+    if (sendWeather(p, text)) return;
     if (text == "target")
         sendTargetRequest(p, 0, nextCursorId_++);
     else if (text == "target ground")

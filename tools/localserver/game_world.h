@@ -319,6 +319,8 @@ private:
     bool sendWindow(Player& p, const std::string& word);
     // The light trigger words (false: not one of them), in light_actions.cpp.
     bool lightWord(const std::string& word);
+    // Rain, snow or clear skies by trigger word (weather_actions.cpp).
+    bool sendWeather(Player& p, const std::string& word);
     void handleWindowAnswer(Player& p, uint8_t id, ByteReader& r);
     // Sends bytes to every player who sees the cell, but `except`.
     void sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except = -1);

@@ -21,6 +21,12 @@ void addMessageArt(CGumpPainter& painter, const GumpAdder& add);
 // The container windows (every gump of the container table and the
 // minimised backpack) and the paperdoll's backgrounds, guide seal and buttons.
 bool addContainerArt(const GumpAdder& add, std::string& error);
+// The macro editor: disabled and focused field bars, greyed modifier boxes
+// and the delete button.
+void addMacroArt(const GumpAdder& add);
+
+// The weather's snow flakes (6000 to 6002).
+void addWeatherArt(const GumpAdder& add);
 
 // The gump art number of the sign board the local server sends.
 constexpr int kSignBoardArt = 2085;

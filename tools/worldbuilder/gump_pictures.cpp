@@ -469,15 +469,6 @@ Image CGumpPainter::mapSheet(int w, int h) {
     return img;
 }
 
-Image CGumpPainter::snowflake(int i) {
-    Image img(5 + i, 5 + i);
-    int c = (5 + i) / 2;
-    img.line(0, c, 4 + i, c, solidRgb(250, 250, 255));
-    img.line(c, 0, c, 4 + i, solidRgb(250, 250, 255));
-    img.set(c, c, solidRgb(255, 255, 255));
-    return img;
-}
-
 Image CGumpPainter::lightning(int i) {
     Image img(60, 240);
     Rng r(uint64_t(i) + 900);

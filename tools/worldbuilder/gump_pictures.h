@@ -49,7 +49,6 @@ public:
     Image radarFrame(int size);
     Image pin();
     Image mapSheet(int w, int h);
-    Image snowflake(int i);
     Image lightning(int i);
     Image creaturePicture(int i);
 

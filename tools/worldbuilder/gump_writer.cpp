@@ -66,7 +66,7 @@ void addWindows(CGumpSet& g) {
     g.add(5009, p.arrow(10, 7, false));
     g.add(5208, p.arrow(14, 10, true));
     g.add(5209, p.arrow(14, 10, false));
-    for (int id : {5002, 5003}) g.add(id, p.arrowButton(16, 16, id == 5002, false));
+    // (5002 and 5003, the empty and ticked boxes, are drawn in gump_art_macros.cpp.)
     g.add(5223, p.arrowButton(16, 16, true, true));
     g.add(5224, p.arrowButton(16, 16, false, true));
 
@@ -199,8 +199,7 @@ void addWindows(CGumpSet& g) {
     g.button(5409, 60, 20, "Remove", 1);
     g.add(5411, p.icon(16, 16, "M"));
 
-    // Weather and lightning.
-    for (int i = 0; i < 3; ++i) g.add(6000 + i, p.snowflake(i));
+    // Lightning (the weather's flakes are drawn in weather_art.cpp).
     for (int i = 0; i < 10; ++i) g.add(20000 + i, p.lightning(i));
 
     // Pictures shown for some creatures' windows.
@@ -243,6 +242,8 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
         out.fail("gump art: " + error);
         return false;
     }
+    addMacroArt(add);
+    addWeatherArt(add);
     addLoginScreens(set);
     if (!addLoginArt(painter, [&set](int id, const Image& img) { set.add(id, img); }, error)) {
         out.fail("gump art: " + error);

@@ -42,7 +42,7 @@ void CListBoxControlGump::place() {
 }
 
 void CListBoxControlGump::addEntry(int64_t value, const std::string& text) {
-    if (entries_.size() >= kMaxEntries) return;
+    if (entries_.size() >= capacity_) return;
     entries_.push_back({value, text.substr(0, std::min(text.size(), kMaxText))});
     int textWidth = services_.fonts ? services_.fonts->measure(font_, entries_.back().text).width : 0;
     int extra = textWidth + 2 * kTextIndent - (width - 2 * marginX_);

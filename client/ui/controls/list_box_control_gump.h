@@ -5,6 +5,7 @@
 // or below it, and on release gives the field the entry under the mouse and
 // closes.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // Entries past the 32nd are ignored. The list grows, widens for a long
     // text and moves to stay on the screen.
     void addEntry(int64_t value, const std::string& text);
+    // A scrolling list may hold more entries than 32 (a list of 80 spells),
+    // up to kMostEntries.
+    static constexpr size_t kMostEntries = 128;
+    void allowEntries(size_t count) { capacity_ = std::clamp(count, kMaxEntries, kMostEntries); }
     // The field the list chooses for; the list takes the mouse so the
     // release that ends the choice comes here.
     void setTarget(CInputControlGump* target);
@@ -64,6 +69,7 @@ private:
     const UiServices& services_;
     std::vector<Entry> entries_;
     int highlighted_ = -1;
+    size_t capacity_ = kMaxEntries;
     int rowLimit_;
     bool scrolls_;
     int firstVisible_ = 0;
