@@ -533,6 +533,8 @@ TEST_F(HandlersTest, DeathSendsTheWarModeRequest) {
     EXPECT_TRUE(world.player().texts.empty());
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0], (std::vector<uint8_t>{0x72, 0, 4, 5, 6}));
+    run(Msg(0x2C).u8(1).bytes());  // resurrected
+    EXPECT_FALSE(handlers.state.dead);
 }
 
 TEST_F(HandlersTest, LightTimeAndNames) {

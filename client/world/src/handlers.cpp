@@ -723,6 +723,9 @@ void CWorldHandlers::deathState(ByteReader& m) {
         host_.destroyOverheadWindows();
         sink_.send(buildWarModeRequest(false, state.fightingStyle));
     } else if (st == 1) {
+        // The resurrection: speech shows again, or a brought-back player
+        // would never hear anyone for the rest of the run.
+        state.dead = false;
         host_.closeDeathMenu();
     }
 }
