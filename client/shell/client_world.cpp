@@ -48,6 +48,8 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     renderData_.poses = poses_.get();
     renderData_.use565 = state.settings.use565;
     view_ = std::make_unique<render::WorldView>(app.screen(), renderData_, *world_);
+    effects_ = std::make_unique<EffectWiring>(app.gumps(), *world_, *view_, *this, data.store, data.animData, tiles_);
+    renderData_.gumps = &effects_->gumpArt();
     createTexts();
 
     WorldUpdateSteps& steps = app.worldSteps();
@@ -59,12 +61,14 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     };
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
     steps.animations = [this] { world_->animations().tick(); };
+    steps.updateWindows = [this] { effects_->effects().tick(); };
     steps.draw = [this](ScreenBuffer&) { return drawWorld(); };
     createMapWindow();
     registerItemWindows();
 }
 
 ClientWorld::~ClientWorld() {
+    effects_.reset();
     macros_.reset();
     speech_.reset();
     texts_.reset();
@@ -105,7 +109,16 @@ void ClientWorld::pointer(int& x, int& y) {
     if (app_.window()) app_.window()->mousePosition(x, y);
 }
 
-void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) { terrain_->loadAround(x, y); }
+void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) {
+    // Effects were placed for the old view.
+    effects_->effects().destroyAllEffects();
+    terrain_->loadAround(x, y);
+}
+
+bool ClientWorld::playSequence(std::vector<world::SequenceStep>& steps, uint8_t repeat) {
+    effects_->effects().playSequence(std::move(steps), repeat);
+    return true;
+}
 
 void ClientWorld::clearMapCache() {
     terrain_->reset();
@@ -252,7 +265,10 @@ void ClientWorld::warModeChanged(bool war) {
 void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(app_.gumps().find(w)); }
 
 // Windows showing an object close with it.
-void ClientWorld::objectDestroyed(world::CItem& item) { app_.gumps().ownerDeleted(item.serial); }
+void ClientWorld::objectDestroyed(world::CItem& item) {
+    app_.gumps().ownerDeleted(item.serial);
+    if (item.isMobile()) effects_->effects().mobileGone(item.serial);
+}
 
 // ---------------------------------------------------------------------------
 // Texts over heads

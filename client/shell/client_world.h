@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "render/grey_table.h"
 #include "render/world_view.h"
+#include "shell/effect_wiring.h"
 #include "shell/walker_poses.h"
 #include "shell/world_texts.h"
 #include "windows/message_handlers.h"
@@ -113,6 +114,9 @@ public:
     void landReloaded() override;
     void viewScrolled(int dx, int dy) override { followPlayer(); }
     void redrawAll() override { view_->redrawAll(); }
+    void graphicEffect(const world::GraphicEffect& e) override { effects_->effects().startEffect(e); }
+    bool playSequence(std::vector<world::SequenceStep>& steps, uint8_t repeat) override;
+    windows::CEffects& effects() { return effects_->effects(); }
 
     // --- windows ------------------------------------------------------------
     world::WindowId openGump(world::CItem* owner, uint16_t id, bool asContainer) override;
@@ -176,6 +180,7 @@ private:
     std::unique_ptr<WalkerPoses> poses_;
     std::unique_ptr<render::WorldView> view_;
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
+    std::unique_ptr<EffectWiring> effects_;  // ends its effects before the view and the world go
     std::unique_ptr<SpeechWiring> speech_;
     std::unique_ptr<MacroWiring> macros_;
     std::unique_ptr<windows::ViewPicker> picker_;

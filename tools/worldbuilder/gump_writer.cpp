@@ -9,6 +9,7 @@
 #include "worldbuilder/art_encode.h"
 #include "worldbuilder/art_pictures.h"
 #include "worldbuilder/catalog.h"
+#include "worldbuilder/effect_art.h"
 #include "worldbuilder/gump_art.h"
 #include "worldbuilder/gump_art_creation.h"
 #include "worldbuilder/gump_art_login.h"
@@ -239,6 +240,7 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     addCreationArt(set.file(), painter);
     const GumpAdder add = [&set](int id, const Image& img) { set.add(id, img); };
     addMessageArt(painter, add);
+    addLightningArt(add);
     addLoginScreens(set);
     if (!addLoginArt(painter, [&set](int id, const Image& img) { set.add(id, img); }, error)) {
         out.fail("gump art: " + error);
