@@ -47,6 +47,8 @@ private:
 };
 
 struct EffectScene : Scene {
+    explicit EffectScene(const ExtraArt& extraArt = {}) : Scene(extraArt) {}
+
     AnimDataTable animData;
     ui::CGumpManager gumps{screen, ui::UiServices{}};
     SceneEffectHost effectHost{*this};

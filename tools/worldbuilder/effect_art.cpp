@@ -24,11 +24,13 @@ uint16_t fireColour(double heat) {
 
 double noise(uint32_t seed, int x, int y) { return (hash3(seed, x, y) % 1000) / 1000.0; }
 
-// A ball of fire that swells and turns to smoke over the frames.
+// A ball of fire that swells, rises and turns to smoke over the frames. It
+// stands on the picture's bottom centre and keeps above the ground's slope
+// there, so the land of the cells in front never cuts it.
 Image explosionFrame(int f) {
-    Image img(72, 72);
-    const double cx = 36, cy = 44;
+    Image img(72, 76);
     const double r = 8 + f * 3.2;
+    const double cx = 36, cy = img.h - 4 - 1.2 * r;
     const double cool = f / double(kBurstFrames);
     img.paint([&](int x, int y) -> uint16_t {
         double dx = (x - cx) / r, dy = (y - cy) / (r * 0.85);
@@ -66,12 +68,12 @@ void glint(Image& img, int x, int y, int len, uint16_t colour) {
 
 // Blue glints bursting out of a point, then fading.
 Image sparkFrame(int f) {
-    Image img(64, 64);
-    const int cx = 32, cy = 40;
+    Image img(64, 72);
+    const int cx = 32, cy = 36;
     Rng rng(31);
     for (int i = 0; i < 14; ++i) {
         double a = rng.below(628) / 100.0;
-        double speed = 2.0 + rng.below(150) / 100.0;
+        double speed = 1.4 + rng.below(100) / 100.0;
         int phase = rng.below(3);
         double dist = speed * (f + 1) * 1.6;
         int x = cx + int(std::cos(a) * dist), y = cy + int(std::sin(a) * dist * 0.8);
