@@ -19,8 +19,6 @@ void placePoint(const EffectHost& host, int x, int y, int z, double& px, double&
 
 }  // namespace
 
-// The screen point of a mobile: the centre of its drawn rectangle, or of its
-// cell when it is not drawn.
 void mobilePoint(EffectHost& host, const world::CMobile& m, double& px, double& py) {
     ClipRect r;
     if (host.mobileScreenBounds(m, r)) {

@@ -48,6 +48,10 @@ public:
     virtual void startAnimation(world::CMobile& mobile, const world::AnimationRequest& request) = 0;
 };
 
+// The screen point effects fly from or to at a mobile: the centre of its
+// drawn rectangle, or the bottom of its cell when it is not drawn.
+void mobilePoint(EffectHost& host, const world::CMobile& mobile, double& x, double& y);
+
 // The kind (0 to 8) a sequence step is recorded as: 0 fixed, 1 attached,
 // 2 lightning, 3 to 6 moving (place to place, place to mobile, mobile to
 // place, mobile to mobile), 7 animation, 8 sound.

@@ -9,8 +9,6 @@
 
 namespace ks::windows {
 
-void mobilePoint(EffectHost& host, const world::CMobile& m, double& px, double& py);
-
 CMissileGump::CMissileGump(CEffects& effects) : CGump(0, 0, 1, 0, 0), effects_(effects) {}
 
 CMissileGump::~CMissileGump() = default;
