@@ -13,6 +13,7 @@ int drawKey(const world::CWorldObject& obj, const world::TileInfoSource& tiles) 
         int sum = land.corners[0] + land.corners[1] + land.corners[2] + land.corners[3];
         return sum / 4 - 2;
     }
+    if (obj.isEffect()) return obj.z;
     if (obj.isCorpse() || obj.isMobile()) return obj.z + 1;  // a mobile is always 15 high
     world::StaticTileInfo tile = world::staticTileOf(tiles, obj.lookupGraphic());
     return obj.z - ((tile.flags & TileFlag::Background) ? 1 : 0) + (tile.height > 0 ? 1 : 0);

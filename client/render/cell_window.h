@@ -13,7 +13,7 @@
 namespace ks::render {
 
 // What one list entry draws: a world object, or one band of a tall creature.
-enum class EntryKind : uint8_t { Land, Item, Corpse, Mobile, Band, Preview };
+enum class EntryKind : uint8_t { Land, Item, Corpse, Mobile, Band, Preview, Effect };
 
 struct ViewEntry {
     world::CWorldObject* obj = nullptr;

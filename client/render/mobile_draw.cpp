@@ -4,6 +4,7 @@
 #include <array>
 
 #include "data/hues.h"
+#include "render/effect_object.h"
 #include "data/tile_data.h"
 #include "world/world.h"
 
@@ -314,7 +315,10 @@ void drawMobile(const CMobile& m, const DrawContext& ctx, bool band) {
     bool grey = hiddenPlayer || (!m.isPlayer() && ctx.playerGhost != m.isGhost());
     bool shadow = !noShadow(fig.body) && !(m.isPlayer() && (m.hidden() || m.isGhost()));
     m.drawnFrameCount = drawFigure(fig, ctx, clip, grey, shadow);
-    // The mobile's attached effects are drawn over it here once effects exist.
+    if (m.attachedEffects.empty() || band) return;
+    WorldRect b = mobileBounds(m, data);
+    int cx = (b.left + b.right) / 2 - ctx.cameraX, cy = (b.top + b.bottom) / 2 - ctx.cameraY;
+    for (const world::AttachedEffect* e : m.attachedEffects) drawArtCentred(e->graphic, cx, cy, ctx);
 }
 
 void drawCorpse(const world::CCorpse& c, const DrawContext& ctx) {

@@ -10,6 +10,7 @@
 
 namespace ks {
 class ArtReader;
+class GumpReader;
 class AnimReader;
 class HueTable;
 class GreyTable;
@@ -61,6 +62,7 @@ public:
 // The readers and tables drawing reads. Every pointer is set before drawing.
 struct RenderData {
     const ArtReader* art = nullptr;
+    const GumpReader* gumps = nullptr;  // lightning effects; none draws none
     const AnimReader* anims = nullptr;
     const HueTable* hues = nullptr;
     const GreyTable* grey = nullptr;

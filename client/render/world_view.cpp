@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/effect_object.h"
 #include "render/item_draw.h"
 #include "render/land_draw.h"
 #include "render/lighting.h"
@@ -44,6 +45,7 @@ WorldView::WorldView(ScreenBuffer& screen, const RenderData& data, world::CWorld
 
 EntryKind WorldView::kindOf(const world::CWorldObject& obj) const {
     if (obj.isLand()) return EntryKind::Land;
+    if (obj.isEffect()) return EntryKind::Effect;
     if (obj.isMobile()) return EntryKind::Mobile;
     if (obj.isCorpse()) return EntryKind::Corpse;
     return EntryKind::Item;
@@ -54,6 +56,8 @@ WorldRect WorldView::boundsOf(const world::CWorldObject& obj, EntryKind kind) co
     case EntryKind::Land: return landBounds(static_cast<const world::CLand&>(obj));
     case EntryKind::Mobile: return mobileBounds(static_cast<const world::CMobile&>(obj), data_);
     case EntryKind::Corpse: return corpseBounds(static_cast<const world::CCorpse&>(obj), data_);
+    case EntryKind::Effect:
+        return effectBounds(static_cast<const CEffectObject&>(obj).picture, data_, cameraX_, cameraY_);
     default: return itemBounds(obj, data_);
     }
 }
@@ -362,6 +366,7 @@ void WorldView::drawEntry(const ViewEntry& e, const DrawContext& ctx) const {
     case EntryKind::Corpse: drawCorpse(static_cast<const world::CCorpse&>(*e.obj), ctx); break;
     case EntryKind::Item: drawItemObject(*e.obj, e.bounds, ctx, false); break;
     case EntryKind::Preview: drawItemObject(*e.obj, e.bounds, ctx, true); break;
+    case EntryKind::Effect: drawEffect(static_cast<const CEffectObject&>(*e.obj), e.bounds, ctx); break;
     }
 }
 

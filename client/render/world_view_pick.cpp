@@ -17,7 +17,7 @@ world::CWorldObject* WorldView::objectAt(int x, int y, bool includeLand) const {
         const auto& list = window_.at(cx + cells[i].dx, cy + cells[i].dy);
         for (size_t j = list.size(); j-- > 0;) {
             const ViewEntry& e = list[j];
-            if (e.kind == EntryKind::Band || e.kind == EntryKind::Preview) continue;
+            if (e.kind == EntryKind::Band || e.kind == EntryKind::Preview || e.kind == EntryKind::Effect) continue;
             if (!e.bounds.contains(wx, wy) || isHidden(*e.obj)) continue;
             world::CWorldObject* o = e.obj;
             switch (e.kind) {

@@ -55,6 +55,7 @@ int WorldView::landHeightAt(int x, int y) const {
 
 bool WorldView::isHidden(const world::CWorldObject& obj) const {
     if (obj.location != world::Location::World) return true;
+    if (obj.isEffect()) return false;
     if (obj.isLand()) return landHidden(static_cast<const world::CLand&>(obj));
     if (obj.isMobile()) return mobileHidden(static_cast<const world::CMobile&>(obj));
     return itemHidden(obj, true);
@@ -62,6 +63,7 @@ bool WorldView::isHidden(const world::CWorldObject& obj) const {
 
 bool WorldView::hiddenIgnoringCeiling(const world::CWorldObject& obj) const {
     if (obj.location != world::Location::World) return true;
+    if (obj.isEffect()) return false;
     if (obj.isLand()) return landHidden(static_cast<const world::CLand&>(obj));
     if (obj.isMobile()) return mobileHidden(static_cast<const world::CMobile&>(obj));
     return itemHidden(obj, false);

@@ -53,6 +53,8 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     loadLights(state);
     lighting_ = std::make_unique<render::Lighting>(*view_, renderData_, lightImages_);
     view_->setLighting(lighting_.get());
+    effects_ = std::make_unique<EffectWiring>(app.gumps(), *world_, *view_, *this, data.store, data.animData, tiles_);
+    renderData_.gumps = &effects_->gumpArt();
     createTexts();
 
     WorldUpdateSteps& steps = app.worldSteps();
@@ -64,6 +66,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
     };
     steps.ageOverheadTexts = [this] { world_->agePendingTexts(); };
     steps.animations = [this] { world_->animations().tick(); };
+    steps.updateWindows = [this] { effects_->effects().tick(); };
     steps.draw = [this](ScreenBuffer&) { return drawWorld(); };
     weather_ = std::make_unique<windows::CWeather>(app.gumps(), [this] { return uint32_t(random_() & 0x7FFFFFFF); });
     steps.weather = [this] { weather_->tick(); };
@@ -74,6 +77,7 @@ ClientWorld::ClientWorld(ClientApp& app, CGameState& state, GameData& data)
 
 ClientWorld::~ClientWorld() {
     weather_.reset();
+    effects_.reset();
     macros_.reset();
     speech_.reset();
     texts_.reset();
@@ -117,7 +121,16 @@ void ClientWorld::pointer(int& x, int& y) {
     if (app_.window()) app_.window()->mousePosition(x, y);
 }
 
-void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) { terrain_->loadAround(x, y); }
+void ClientWorld::recentreMap(uint16_t x, uint16_t y, int8_t, uint16_t) {
+    // Effects were placed for the old view.
+    effects_->effects().destroyAllEffects();
+    terrain_->loadAround(x, y);
+}
+
+bool ClientWorld::playSequence(std::vector<world::SequenceStep>& steps, uint8_t repeat) {
+    effects_->effects().playSequence(std::move(steps), repeat);
+    return true;
+}
 
 void ClientWorld::clearMapCache() {
     terrain_->reset();
@@ -303,7 +316,10 @@ void ClientWorld::warModeChanged(bool war) {
 void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(app_.gumps().find(w)); }
 
 // Windows showing an object close with it.
-void ClientWorld::objectDestroyed(world::CItem& item) { app_.gumps().ownerDeleted(item.serial); }
+void ClientWorld::objectDestroyed(world::CItem& item) {
+    app_.gumps().ownerDeleted(item.serial);
+    if (item.isMobile()) effects_->effects().mobileGone(item.serial);
+}
 
 // ---------------------------------------------------------------------------
 // Texts over heads

@@ -19,6 +19,7 @@
 #include "render/grey_table.h"
 #include "render/lighting.h"
 #include "render/world_view.h"
+#include "shell/effect_wiring.h"
 #include "shell/walker_poses.h"
 #include "shell/world_texts.h"
 #include "windows/message_handlers.h"
@@ -131,6 +132,9 @@ public:
     void lightListChanged(world::CWorldObject& obj) override;
     render::Lighting& lighting() { return *lighting_; }
     const render::DeathFade& deathFade() const { return fade_; }
+    void graphicEffect(const world::GraphicEffect& e) override { effects_->effects().startEffect(e); }
+    bool playSequence(std::vector<world::SequenceStep>& steps, uint8_t repeat) override;
+    windows::CEffects& effects() { return effects_->effects(); }
 
     // --- windows ------------------------------------------------------------
     world::WindowId openGump(world::CItem* owner, uint16_t id, bool asContainer) override;
@@ -203,6 +207,7 @@ private:
     std::unique_ptr<render::Lighting> lighting_;
     render::DeathFade fade_;
     std::unique_ptr<WorldTexts> texts_;  // closes its windows before the view and the world go
+    std::unique_ptr<EffectWiring> effects_;  // ends its effects before the view and the world go
     std::unique_ptr<SpeechWiring> speech_;
     std::unique_ptr<MacroWiring> macros_;
     std::unique_ptr<windows::CWeather> weather_;  // its particles close before the window manager goes

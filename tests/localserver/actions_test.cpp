@@ -572,6 +572,36 @@ TEST_F(Actions, TriggerWordsOpenWindowsAndTheirAnswersAreRecorded) {
     EXPECT_EQ(world->windowAnswers().size(), 3u);
 }
 
+TEST_F(Actions, TriggerWordsSendEffectsAndASequence) {
+    const uint8_t fx = msg::GraphicEffect;
+    struct Case {
+        const char* word;
+        std::vector<uint8_t> ids;
+    };
+    const Case cases[] = {
+        {"fireball", {msg::SpeechMessage, fx}},   {"bolt", {msg::SpeechMessage, fx}},
+        {"lob", {msg::SpeechMessage, fx}},        {"catch", {msg::SpeechMessage, fx}},
+        {"explosion", {msg::SpeechMessage, fx}},  {"lightning", {msg::SpeechMessage, fx}},
+        {"glitter", {msg::SpeechMessage, fx}},
+        {"sequence", {msg::SpeechMessage, msg::SequenceBracket, msg::PlaySound, msg::MobileAnimation, fx,
+                      msg::PlaySound, msg::SequenceBracket}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        sent.clear();
+        send(buildSpeak(0, 0, 3, c.word));
+        EXPECT_EQ(idsFor(1), c.ids);
+        sent.clear();
+        world->playEffect(c.word);
+        EXPECT_EQ(idsFor(1), std::vector<uint8_t>(c.ids.begin() + 1, c.ids.end()));
+    }
+    sent.clear();
+    send(buildSpeak(0, 0, 3, "sequence"));
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[1].bytes, (std::vector<uint8_t>{msg::SequenceBracket, 0}));
+    EXPECT_EQ(sent[6].bytes, (std::vector<uint8_t>{msg::SequenceBracket, 2}));  // played twice
+}
+
 }  // namespace
 TEST_F(Actions, WeatherWordsSendTheWeather) {
     const struct {

@@ -86,8 +86,12 @@ struct Scene {
 
     static constexpr int kPlayerX = 1000, kPlayerY = 1000;
 
-    Scene() {
+    // Art records beyond the scene's own: (record number, record bytes).
+    using ExtraArt = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
+
+    explicit Scene(const ExtraArt& extraArt = {}) {
         ks::test::IndexedFiles files;
+        for (const auto& [n, record] : extraArt) files.add(n, record);
         std::vector<uint8_t> land;
         for (int k = 0; k < 1012; ++k) land.push_back(uint8_t(kLandColour)), land.push_back(uint8_t(kLandColour >> 8));
         files.add(0, land);

@@ -663,7 +663,7 @@ void GameWorld::handleSpeech(Player& p, uint8_t mode, Hue hue, uint16_t font, co
         if (nearPlayer(q, p.x, p.y)) send_(s, bytes);
 
     // The trigger words of a target request and of the windows.
-    if (sendWindow(p, text)) return;
+    if (sendWindow(p, text) || sendEffect(p, text)) return;
     if (lightWord(text)) return;
     if (sendWeather(p, text)) return;
     if (text == "target")

@@ -213,8 +213,13 @@ public:
     // prompt (0x9A), a hue picker (0x95) or a question menu (0x7C). Saying
     // "sign", "prompt", "hue" or "menu" opens it for the speaker alone.
     void openWindow(const std::string& word);
+    // Sends the effect or sequence a trigger word names, around the first
+    // player (see effect_actions.cpp); false for no such word.
+    void playEffect(const std::string& word);
+
     // Saying "die" kills the speaker (a ghost beside its corpse); saying
     // "resurrect", or the death menu's resurrection, brings it back.
+
     // Windows opened on every client once it has entered the world, in order.
     void setEntryWindows(std::vector<std::string> words) { entryWindows_ = std::move(words); }
     // Every speech request, in arrival order.
@@ -324,6 +329,8 @@ private:
     void handleWindowAnswer(Player& p, uint8_t id, ByteReader& r);
     // Sends bytes to every player who sees the cell, but `except`.
     void sendNear(int x, int y, const std::vector<uint8_t>& bytes, int except = -1);
+    // The effects of the trigger words (in effect_actions.cpp); false for another word.
+    bool sendEffect(Player& p, const std::string& word);
     void animate(const Mobile& m, uint16_t action, uint16_t frames);
     void killWarrior();
     void raiseWarrior();

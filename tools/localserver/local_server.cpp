@@ -608,6 +608,11 @@ std::vector<TargetAnswer> LocalServer::targetAnswers() {
     return world_->targetAnswers();
 }
 
+void LocalServer::playEffect(const std::string& word) {
+    std::lock_guard lock(mutex_);
+    world_->playEffect(word);
+}
+
 void LocalServer::openWindow(const std::string& word) {
     std::lock_guard lock(mutex_);
     world_->openWindow(word);

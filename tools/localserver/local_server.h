@@ -148,6 +148,10 @@ public:
     // Opens a sign, prompt, hue picker or question menu ("sign", "prompt",
     // "hue", "menu") on every player's client; the answers, as they came:
     void openWindow(const std::string& word);
+    // Sends the effect or sequence of a trigger word ("fireball", "bolt",
+    // "lob", "catch", "explosion", "lightning", "glitter", "sequence")
+    // around the first player.
+    void playEffect(const std::string& word);
     std::vector<WindowAnswer> windowAnswers();
     // Every speech request (speech, text commands, calls for help, friend lists), as it came.
     std::vector<SpeechRecord> speechRequests();

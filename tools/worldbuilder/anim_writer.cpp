@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "worldbuilder/catalog.h"
+#include "worldbuilder/effect_art.h"
 #include "worldbuilder/figures.h"
 #include "worldbuilder/indexed_file.h"
 #include "worldbuilder/writers.h"
@@ -126,8 +127,7 @@ bool writeAnimations(const BuildSettings& s, COutputDir& out) {
         p[67] = uint8_t(delay);
     };
     entry(tiles::kCampfire, tiles::kCampfireFrames, 2, 0);
-    entry(tiles::kExplosion, tiles::kEffectFrames, 1, 1);
-    entry(tiles::kSpark, tiles::kEffectFrames, 1, 1);
+    addEffectAnimData(entry);
     if (!out.write("animdata.kdt", data)) return false;
 
     Bytes info;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "worldbuilder/cursor_art.h"
+#include "worldbuilder/effect_art.h"
 #include "worldbuilder/util.h"
 
 namespace ks::wb {
@@ -195,22 +196,6 @@ void drawGarmentIcon(Image& img, Garment g, uint16_t c) {
     }
 }
 
-void drawEffect(Image& img, int variant) {
-    bool spark = variant >= 100;
-    int f = spark ? variant - 100 : variant;
-    int cx = img.w / 2, cy = img.h / 2;
-    int r = 4 + f * 3;
-    if (spark) {
-        for (int i = 0; i < 8; ++i) {
-            double a = i * 0.785 + f * 0.3;
-            img.line(cx, cy, cx + int(r * std::cos(a)), cy + int(r * std::sin(a)), solidRgb(150, 200, 255));
-        }
-        img.fillEllipse(cx, cy, 3, 3, solidRgb(255, 255, 255));
-    } else {
-        img.fillEllipse(cx, cy, r, r * 3 / 4, f < 6 ? solidRgb(240, 120, 20) : solidRgb(110, 100, 100));
-        if (r > 6) img.fillEllipse(cx, cy, r - 5, (r - 5) * 3 / 4, f < 5 ? solidRgb(255, 230, 90) : solidRgb(150, 140, 140));
-    }
-}
 
 
 // A whole tree crown of `strips` cells' width, seen from the usual angle; its
@@ -495,11 +480,7 @@ Image drawStaticArt(const StaticDef& d) {
             drawCursor(img, d.variant);
             return img;
         }
-        case ArtKind::Effect: {
-            Image img(48, 40);
-            drawEffect(img, d.variant);
-            return img;
-        }
+        case ArtKind::Effect: return drawEffectArt(d.variant);
         case ArtKind::Crown: {
             int style = d.variant / 16, strip = d.variant % 16;
             int strips = style == 1 ? kCrownSmallStrips : style == 2 ? kCrownWillowStrips : kCrownBroadStrips;

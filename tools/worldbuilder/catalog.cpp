@@ -1,5 +1,6 @@
 #include "worldbuilder/catalog.h"
 
+#include "worldbuilder/effect_ids.h"
 #include "worldbuilder/util.h"
 
 namespace ks::wb {
@@ -201,17 +202,7 @@ std::vector<StaticDef> makeStatics() {
     for (int i = 0; i < kCursorCount; ++i)
         v.push_back(def(uint16_t(kCursorFirst + i), "cursor", kNoDraw, 0, ArtKind::Cursor,
                         solidRgb(200, 200, 200), i));
-    for (int i = 0; i < kEffectFrames; ++i) {
-        StaticDef e = def(uint16_t(kExplosion + i), "explosion",
-                          kNoCeiling | (i == 0 ? uint32_t(kAnimated) : 0u), 0, ArtKind::Effect,
-                          solidRgb(250, 160, 40), i);
-        e.quality = kEffectFrames;
-        v.push_back(e);
-        StaticDef s = def(uint16_t(kSpark + i), "sparkle", kNoCeiling | (i == 0 ? uint32_t(kAnimated) : 0u),
-                          0, ArtKind::Effect, solidRgb(120, 180, 255), 100 + i);
-        s.quality = kEffectFrames;
-        v.push_back(s);
-    }
+    addEffectStatics(v);
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include "worldbuilder/art_encode.h"
 #include "worldbuilder/art_pictures.h"
 #include "worldbuilder/catalog.h"
+#include "worldbuilder/effect_art.h"
 #include "worldbuilder/gump_art.h"
 #include "worldbuilder/gump_art_creation.h"
 #include "worldbuilder/gump_art_login.h"
@@ -244,6 +245,7 @@ bool writeGumps(const BuildSettings& s, COutputDir& out) {
     }
     addMacroArt(add);
     addWeatherArt(add);
+    addLightningArt(add);
     addLoginScreens(set);
     if (!addLoginArt(painter, [&set](int id, const Image& img) { set.add(id, img); }, error)) {
         out.fail("gump art: " + error);

@@ -394,7 +394,15 @@ void CWorldHandlers::graphicEffect(ByteReader& m) {
     if (!m.ok()) return;
     e.source = effectEnd(ss, sx, sy, sz);
     e.target = effectEnd(ts, tx, ty, tz);
-    host_.graphicEffect(e);
+    if (!state.sequenceOpen) {
+        host_.graphicEffect(e);
+        return;
+    }
+    // Unknown types, and lightning or attached effects without their
+    // mobile, are neither started nor recorded.
+    bool needsSource = e.type == 1 || e.type == 3;
+    if (e.type > 3 || (needsSource && !e.source.isObject)) return;
+    record(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -676,7 +684,7 @@ void CWorldHandlers::followNotice(ByteReader& m) {
 // ---------------------------------------------------------------------------
 // Other world messages
 
-void CWorldHandlers::record(const std::variant<SoundRequest, AnimationRequest>& request) {
+void CWorldHandlers::record(const SequenceStep& request) {
     // A sequence the server never closes must not grow without end.
     if (state.sequence.size() < kMaxSequenceRecords) state.sequence.push_back(request);
 }
@@ -702,11 +710,14 @@ void CWorldHandlers::sequenceBracket(ByteReader& m) {
     state.sequenceMode = mode;
     auto recorded = std::move(state.sequence);
     state.sequence.clear();
+    if (host_.playSequence(recorded, mode)) return;
     for (auto& r : recorded) {
         if (auto* s = std::get_if<SoundRequest>(&r))
             host_.playSound(*s);
+        else if (auto* a = std::get_if<AnimationRequest>(&r))
+            startAnimation(*a);
         else
-            startAnimation(std::get<AnimationRequest>(r));
+            host_.graphicEffect(std::get<GraphicEffect>(r));
     }
 }
 

@@ -35,7 +35,7 @@ struct WorldMessageState {
     Serial pendingNameRequest = kNoSerial;
     bool sequenceOpen = false;
     uint8_t sequenceMode = 0;
-    std::vector<std::variant<SoundRequest, AnimationRequest>> sequence;
+    std::vector<SequenceStep> sequence;
     bool zChangeBoxShown = false;
 };
 
@@ -104,7 +104,7 @@ private:
     bool addContainerEntry(Serial serial, Graphic graphic, uint8_t increment, uint16_t amount, uint16_t x,
                            uint16_t y, Serial containerSerial, Hue hue);
     void startAnimation(const AnimationRequest& a);
-    void record(const std::variant<SoundRequest, AnimationRequest>& request);
+    void record(const SequenceStep& request);
     EffectEnd effectEnd(Serial s, uint16_t x, uint16_t y, int8_t z);
 
     CWorld& world_;

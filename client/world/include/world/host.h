@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/types.h"
@@ -64,6 +65,9 @@ struct AnimationRequest {
     uint8_t repeat = 0;  // at the end, run once more the other way (the return flag)
     uint8_t delay = 0;
 };
+
+// A request an open sequence (0x7B) recorded instead of carrying it out.
+using SequenceStep = std::variant<SoundRequest, AnimationRequest, GraphicEffect>;
 
 // The one status record of message 0x11.
 struct StatusRecord {
@@ -139,6 +143,10 @@ public:
     virtual void buildMulti(CItem& item, uint16_t multiNumber) {}
     virtual void dragEffect(const DragEffect& e) {}
     virtual void graphicEffect(const GraphicEffect& e) {}
+    // A closed sequence hands over its steps, to be played one after the
+    // other repeat times. False: the host does not play sequences, and the
+    // steps are carried out at once.
+    virtual bool playSequence(std::vector<SequenceStep>& steps, uint8_t repeat) { return false; }
     // A requested animation started on the mobile (its steps are the world's).
     virtual void startAnimation(CMobile& mobile, const AnimationRequest& a) {}
     virtual void weather(uint8_t type, uint8_t amount) {}

@@ -68,6 +68,8 @@ public:
     virtual bool isCorpse() const { return false; }
     virtual bool isMapItem() const { return false; }
     virtual bool isWorn() const { return false; }
+    // The world part of a graphic effect (drawn by render/effect_object.h).
+    virtual bool isEffect() const { return false; }
 
     virtual uint32_t tileFlags(const TileInfoSource& tiles) const;
     virtual int height(const TileInfoSource& tiles) const;
@@ -221,6 +223,12 @@ struct MotionState {
     int idleFrame = 0;
 };
 
+// An effect stuck to a mobile, drawn over it after its body; the effect owns
+// it and takes it off the mobile's list when it ends.
+struct AttachedEffect {
+    uint16_t graphic = 0;  // static art shown now
+};
+
 class CMobile : public CContainer {
 public:
     explicit CMobile(Serial s) : CContainer(s) { layers.fill(nullptr); }
@@ -250,6 +258,8 @@ public:
     // Frame count of the body's record at its last drawing (0: none); drawing
     // keeps it, so it changes on a const mobile.
     mutable int drawnFrameCount = 0;
+    // Attached effects in the order they were attached.
+    std::vector<const AttachedEffect*> attachedEffects;
 };
 
 class CPlayer : public CMobile {
