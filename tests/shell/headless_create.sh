@@ -7,21 +7,11 @@
 # Create. The server must have the whole request as the screens made it, keep
 # the character in the lowest free slot, and the client must enter the world.
 set -u
-. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
-tmp=$(mktemp -d)
-server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
-fail=0
+. "$(dirname "$0")/headless_game.sh"
 
-"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(free_port)
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
-printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
-"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q "login server on" "$tmp/server.log" && break; sleep 0.1; done
+make_game "$builder"
+start_server "$server"
 
 # Lists open at (230, 125) with rows 14 pixels apart from y 135; a slider is
 # pulled by pressing its thumb and moving with the button held.

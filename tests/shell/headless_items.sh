@@ -6,24 +6,12 @@
 # and moved, which asks for an amount; 7 typed and Enter; the 7 coins carried
 # over the chest's window and let go there.
 set -u
-. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
-tmp=$(mktemp -d)
-server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
-fail=0
+. "$(dirname "$0")/headless_game.sh"
 
-"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(free_port)
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
-printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
-printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
+make_game "$builder" autologin
 # Nobody wanders and the show stands still, so the square looks the same every run.
-"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" --wander 0 --show 0 \
-  > "$tmp/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do grep -q "login server on" "$tmp/server.log" && break; sleep 0.1; done
+start_server "$server" --wander 0 --show 0
 
 # The player stands at (320, 200), the metal chest at (428, 262). The chest's
 # window opens at (450, 10) and is dragged to (450, 250); the paperdoll opens

@@ -7,21 +7,12 @@
 # An automatic login that cannot start (no account) or fails (no server)
 # brings up the main menu, never a blank window.
 set -u
-. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3"
-tmp=$(mktemp -d)
-server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
-fail=0
+. "$(dirname "$0")/headless_game.sh"
 
-"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(free_port)
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
+make_game "$builder"
 printf 'character tester 0 Wanderer %% 0\ncharacter tester 1 Rover %% 0\n' > "$tmp/characters.txt"
-"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
-server_pid=$!
-sleep 0.5
+start_server "$server"
 
 # Connect (318, 199); the remember box (269, 220); the second row (277, 209).
 cat > "$tmp/login.txt" <<SCRIPT

@@ -4,23 +4,11 @@
 # player east (the view scrolls up and left by whole steps with the player
 # centred), and a double right-click on the ground walks there by path.
 set -u
-. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3" scroll_check="$4"
-tmp=$(mktemp -d)
-server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
-fail=0
+. "$(dirname "$0")/headless_game.sh"
 
-"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(free_port)
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
-printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
-printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
-"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
-server_pid=$!
-# The server is ready once it says where it listens.
-for _ in $(seq 100); do grep -q "login server on" "$tmp/server.log" && break; sleep 0.1; done
+make_game "$builder" autologin
+start_server "$server"
 
 cat > "$tmp/mouse.txt" <<SCRIPT
 # Log in and enter the world (generous for a slow sanitizer build).

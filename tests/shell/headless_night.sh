@@ -4,24 +4,12 @@
 # brings the daylight back. Both shots are compared around the campfire and
 # as a whole.
 set -u
-. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3" light_check="$4"
-tmp=$(mktemp -d)
-server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
-fail=0
+. "$(dirname "$0")/headless_game.sh"
 
-"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(free_port)
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
-printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
-printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
+make_game "$builder" autologin
 # Nothing wanders or plays its show in front of the campfire.
-"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" --light 24 --wander 0 --show 0 \
-  > "$tmp/server.log" 2>&1 &
-server_pid=$!
-sleep 0.5
+start_server "$server" --light 24 --wander 0 --show 0
 
 cat > "$tmp/night.txt" <<SCRIPT
 # Log in and enter the world (generous for a slow sanitizer build).

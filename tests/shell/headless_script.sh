@@ -4,13 +4,8 @@
 # shots show the view scrolled by the step taken with the player still centred.
 # A script with an unknown command is refused with exit code 2, naming the line.
 set -u
-. "$(dirname "$0")/../free_port.sh"
 client="$1" builder="$2" server="$3" scroll_check="$4"
-tmp=$(mktemp -d)
-server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}" KS_INSTALL_STORE="$tmp/store" XDG_RUNTIME_DIR="$tmp" KS_DEBUG=1
-fail=0
+. "$(dirname "$0")/headless_game.sh"
 
 # A bad script is refused before anything runs.
 printf 'wait 10\n# a comment\njump 3\n' > "$tmp/bad.txt"
@@ -23,14 +18,8 @@ if [ "$code" -ne 2 ] || ! grep -qF "cannot read script $tmp/missing.txt" "$tmp/m
   echo "missing script: exit $code"; cat "$tmp/missing.log"; fail=1
 fi
 
-"$builder" --install "$tmp/game" --small --store "$tmp/store" > /dev/null || { echo "world builder failed"; exit 1; }
-port=$(free_port)
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$tmp/game/login.cfg"
-printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$tmp/game/ks.cfg"
-printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
-"$server" --port "$port" --data "$tmp/game" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
-server_pid=$!
-sleep 0.5
+make_game "$builder" autologin
+start_server "$server"
 
 cat > "$tmp/walk.txt" <<SCRIPT
 # Log in and enter the world (generous for a slow sanitizer build), then walk.
