@@ -15,6 +15,7 @@
 #include "data/hues.h"
 #include "fixture.h"
 #include "golden.h"
+#include "window_frame.h"
 #include "macros/macro_cmd_gump.h"
 #include "macros/macro_gump.h"
 #include "macros/macro_list_gump.h"
@@ -91,11 +92,7 @@ public:
     }
 
     ::testing::AssertionResult frameMatches(const std::string& name) {
-        std::vector<uint16_t> frame;
-        gumps->Composite(ui::kScreenRect, [&] {
-            for (int y = 0; y < ScreenBuffer::kHeight; ++y)
-                for (int x = 0; x < ScreenBuffer::kWidth; ++x) frame.push_back(screen.at(x, y));
-        });
+        std::vector<uint16_t> frame = ks::test::compositedFrame(*gumps, screen);
         return ks::test::matchesGolden(name, frame.data(), ScreenBuffer::kWidth, ScreenBuffer::kHeight);
     }
 

@@ -3,6 +3,7 @@
 
 #include "creation_fixture.h"
 #include "golden.h"
+#include "window_frame.h"
 
 namespace ks::screens::test {
 namespace {
@@ -17,11 +18,7 @@ protected:
     }
     ::testing::AssertionResult frameMatches(const std::string& name) {
         manager->SetFocus(nullptr);
-        std::vector<uint16_t> frame;
-        manager->Composite(ui::kScreenRect, [&] {
-            for (int y = 0; y < ScreenBuffer::kHeight; ++y)
-                for (int x = 0; x < ScreenBuffer::kWidth; ++x) frame.push_back(screen.at(x, y));
-        });
+        std::vector<uint16_t> frame = ks::test::compositedFrame(*manager, screen);
         return ks::test::matchesGolden(name, frame.data(), ScreenBuffer::kWidth, ScreenBuffer::kHeight);
     }
 };

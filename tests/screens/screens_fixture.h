@@ -21,6 +21,7 @@
 #include "ui/font_set.h"
 #include "ui/gump_manager.h"
 #include "worldbuilder/output.h"
+#include "window_frame.h"
 #include "worldbuilder/writers.h"
 
 namespace ks::screens::test {
@@ -169,14 +170,7 @@ public:  // the case tables reach in through lambdas
     }
     void key(int code) { manager->onChar(code); }
 
-    std::vector<uint16_t> composite() {
-        std::vector<uint16_t> frame;
-        manager->Composite(ui::kScreenRect, [&] {
-            for (int y = 0; y < ScreenBuffer::kHeight; ++y)
-                for (int x = 0; x < ScreenBuffer::kWidth; ++x) frame.push_back(screen.at(x, y));
-        });
-        return frame;
-    }
+    std::vector<uint16_t> composite() { return ks::test::compositedFrame(*manager, screen); }
 
     static inline ks::test::TempDir* dataDir = nullptr;
     static inline bool dataMade = false;

@@ -12,6 +12,7 @@
 #include "data/gump.h"
 #include "fixture.h"
 #include "golden.h"
+#include "window_frame.h"
 #include "render/screen_buffer.h"
 #include "ui/gump_manager.h"
 #include "windows/weather.h"
@@ -56,11 +57,7 @@ public:
     }
 
     ::testing::AssertionResult frameMatches(const std::string& name) {
-        std::vector<uint16_t> frame;
-        gumps->Composite(ui::kScreenRect, [&] {
-            for (int y = 0; y < ScreenBuffer::kHeight; ++y)
-                for (int x = 0; x < ScreenBuffer::kWidth; ++x) frame.push_back(screen.at(x, y));
-        });
+        std::vector<uint16_t> frame = ks::test::compositedFrame(*gumps, screen);
         return test::matchesGolden(name, frame.data(), ScreenBuffer::kWidth, ScreenBuffer::kHeight);
     }
 
