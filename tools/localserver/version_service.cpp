@@ -49,12 +49,17 @@ std::vector<std::vector<uint8_t>> VersionService::answer(uint32_t node, int32_t 
     return {bytesOf(children)};
 }
 
-std::vector<uint8_t> VersionService::fileBlock(const std::string& name, size_t offset, size_t size) const {
-    std::vector<uint8_t> bytes(size, 0);
+std::vector<uint8_t> VersionService::blockMessage(uint8_t id, uint32_t k, int32_t stamp, const std::string& name,
+                                                  size_t offset, size_t size) const {
+    std::vector<uint8_t> bytes(size - 4, 0);
     std::ifstream in(joinDataPath(dataDir_, name), std::ios::binary);
-    in.seekg(std::streamoff(offset));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    return bytes;
+    in.seekg(std::streamoff(offset + 4));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    CMessage m(id);
+    m.putLong(k);
+    m.putLong(uint32_t(stamp));
+    m.putBytes(bytes.data(), bytes.size());
+    return bytesOf(m);
 }
 
 std::vector<uint8_t> VersionService::record(uint32_t leaf) {
@@ -135,34 +140,20 @@ std::vector<uint8_t> VersionService::record(uint32_t leaf) {
     }
     if (leaf >= L::kHues) {
         uint32_t k = leaf - L::kHues;
-        CMessage m(version_msg::HueBlock);
-        m.putLong(k);
-        u32(m, stamp);
-        std::vector<uint8_t> block = fileBlock("hues.kdt", size_t(k) * kHueBlockSize + 4, kHueBlockSize - 4);
-        m.putBytes(block.data(), block.size());
-        return bytesOf(m);
+        return blockMessage(version_msg::HueBlock, k, stamp, "hues.kdt", size_t(k) * kHueBlockSize, kHueBlockSize);
     }
     if (leaf >= L::kAnimData) {
         uint32_t k = leaf - L::kAnimData;
-        CMessage m(version_msg::AnimData);
-        m.putLong(k);
-        u32(m, stamp);
-        std::vector<uint8_t> block = fileBlock("animdata.kdt", size_t(k) * kAnimDataBlockSize + 4, kAnimDataBlockSize - 4);
-        m.putBytes(block.data(), block.size());
-        return bytesOf(m);
+        return blockMessage(version_msg::AnimData, k, stamp, "animdata.kdt", size_t(k) * kAnimDataBlockSize,
+                            kAnimDataBlockSize);
     }
     if (leaf >= L::kTileData) {
         uint32_t k = leaf - L::kTileData;
         bool land = k < kTileBlocksPerSection;
         size_t offset = land ? size_t(k) * kLandTileBlockSize
                              : kStaticTileSectionStart + size_t(k - kTileBlocksPerSection) * kStaticTileBlockSize;
-        size_t size = land ? kLandTileBlockSize : kStaticTileBlockSize;
-        CMessage m(version_msg::TileData);
-        m.putLong(k);
-        u32(m, stamp);
-        std::vector<uint8_t> block = fileBlock("tiledata.kdt", offset + 4, size - 4);
-        m.putBytes(block.data(), block.size());
-        return bytesOf(m);
+        return blockMessage(version_msg::TileData, k, stamp, "tiledata.kdt", offset,
+                            land ? kLandTileBlockSize : kStaticTileBlockSize);
     }
     uint32_t n = leaf - L::kArt;
     CMessage m(version_msg::Art);

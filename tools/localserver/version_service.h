@@ -37,7 +37,10 @@ public:
     size_t recordsSent() const { return recordsSent_; }
 
 private:
-    std::vector<uint8_t> fileBlock(const std::string& name, size_t offset, size_t size) const;
+    // The message `id` of block k of a file read whole at start-up: its number,
+    // its stamp, then the block's bytes after its own 4-byte stamp.
+    std::vector<uint8_t> blockMessage(uint8_t id, uint32_t k, int32_t stamp, const std::string& name, size_t offset,
+                                      size_t size) const;
 
     std::string dataDir_;
     VersioningArea area_;
