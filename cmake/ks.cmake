@@ -25,6 +25,11 @@ set(KS_RUN_ISOLATED ${CMAKE_CURRENT_LIST_DIR}/../tests/run_isolated.sh)
 function(ks_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Test bodies are mostly macro expansions: optimising them costs more build
+  # time than it saves at run time (the code under test keeps its own flags).
+  if(KS_SANITIZE)
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${KS_RUN_ISOLATED} $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
