@@ -23,7 +23,10 @@ void CVersionHandlers::registerHandlers(const VersionHandlerRegistrar& reg) {
         {version_msg::HueBlock, &CVersionHandlers::hueBlock},      {version_msg::Region, &CVersionHandlers::region},
         {version_msg::Multi, &CVersionHandlers::multi},            {version_msg::Skill, &CVersionHandlers::skill},
     };
-    for (auto [id, h] : table) reg(id, [this, h](ByteReader& m) { (this->*h)(m); });
+    for (const auto& entry : table) {
+        H h = entry.second;
+        reg(entry.first, [this, h](ByteReader& m) { (this->*h)(m); });
+    }
 }
 
 void CVersionHandlers::areaGiven(const VersioningArea& area, const std::function<void(VersionTree&)>& fill) {

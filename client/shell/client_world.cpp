@@ -318,7 +318,6 @@ void ClientWorld::bringToFront(world::WindowId w) { app_.gumps().BringToFront(ap
 // Windows showing an object close with it.
 void ClientWorld::objectDestroyed(world::CItem& item) {
     app_.gumps().ownerDeleted(item.serial);
-    if (item.isMobile() && effects_) effects_->effects().mobileGone(item.serial);  // none while tearing down
 }
 
 // ---------------------------------------------------------------------------

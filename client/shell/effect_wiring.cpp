@@ -5,7 +5,9 @@ namespace ks {
 EffectWiring::EffectWiring(ui::CGumpManager& gumps, world::CWorld& world, render::WorldView& view,
                            world::WorldHost& sounds, DataStore& store, const AnimDataTable& animData,
                            const world::TileInfoSource& tiles)
-    : world_(world), view_(view), sounds_(sounds), gumpArt_(store), effects_(gumps, *this, animData, tiles) {}
+    : world_(world), view_(view), sounds_(sounds), gumpArt_(store), effects_(gumps, *this, animData, tiles) {
+    effects_.followMobilesOf(world);
+}
 
 world::CMobile* EffectWiring::knownMobile(Serial serial) {
     if (world_.isPlayerSerial(serial)) return &world_.player();

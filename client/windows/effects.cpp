@@ -234,6 +234,10 @@ void CEffects::destroyAllEffects() {
     ending_ = false;
 }
 
+void CEffects::followMobilesOf(world::CWorld& world) {
+    mobilesGone_ = world.onMobileGone([this](Serial serial) { mobileGone(serial); });
+}
+
 void CEffects::mobileGone(Serial serial) {
     for (CMissileGump* g : effects())
         if (g->holder == serial || g->target == serial) gumps_.destroy(g);

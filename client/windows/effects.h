@@ -18,6 +18,7 @@
 #include "world/host.h"
 #include "world/objects.h"
 #include "world/sources.h"
+#include "world/world.h"
 
 namespace ks::ui {
 class CGumpManager;
@@ -88,6 +89,8 @@ public:
     void destroyAllEffects();
     // The mobile is going away: effects flying to it or stuck to it end.
     void mobileGone(Serial serial);
+    // Calls mobileGone for every mobile that leaves this store, until the effects go.
+    void followMobilesOf(world::CWorld& world);
 
     int effectCount() const { return int(effects_.size()); }
     int sequenceCount() const { return int(sequences_.size()); }
@@ -130,6 +133,7 @@ private:
     int cameraX_ = 0, cameraY_ = 0;
     bool running_ = false;   // run() is under way: stepDone only moves on
     bool ending_ = false;    // destroyAllEffects: nothing starts
+    world::CWorld::Subscription mobilesGone_;  // last: ends first
 };
 
 }  // namespace ks::windows

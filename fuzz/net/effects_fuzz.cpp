@@ -40,9 +40,6 @@ public:
         effects->playSequence(std::move(steps), repeat);
         return true;
     }
-    void objectDestroyed(world::CItem& item) override {
-        if (item.isMobile()) effects->mobileGone(item.serial);
-    }
 };
 
 class EffectSide : public windows::EffectHost {
@@ -99,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     windows::CEffects effects(gumps, effectHost, animData, tiles);
     effectHost.world = &world;
     host.effects = &effects;
+    effects.followMobilesOf(world);
     world.setPlayerSerial(1);
     world.place(world.player(), 100, 100, 0);
     for (Serial s : kMobiles) {

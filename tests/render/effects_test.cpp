@@ -200,7 +200,9 @@ TEST(Effects, EffectsWhoseMobileGoesAwayEnd) {
         ASSERT_TRUE(s.effects.startEffect(e)) << c.name;
         s.tick();
         ASSERT_EQ(s.effects.effectCount(), 1) << c.name;
-        if (c.type == 3) EXPECT_EQ(m->attachedEffects.size(), 1u) << c.name;
+        if (c.type == 3) {
+            EXPECT_EQ(m->attachedEffects.size(), 1u) << c.name;
+        }
         if (c.tellEffects) s.effects.mobileGone(0x21);
         s.world->destroy(m);
         s.tick();

@@ -215,6 +215,36 @@ TEST_F(WorldTest, DestroyTakesContentsAndEquipmentButNeverThePlayer) {
     EXPECT_EQ(world.itemsLive(), 0u);
 }
 
+// Listeners are told of mobiles only while their handle lives, and a handle
+// may outlive the store or end another listener while it is being told.
+TEST_F(WorldTest, MobileGoneListenersHoldTheirSubscription) {
+    update(0x00000080, 400);
+    update(0x00000081, 400);
+    update(0x40000501, kPlainG);
+    std::vector<Serial> told, toldLater;
+    CWorld::Subscription later;
+    auto first = world.onMobileGone([&](Serial s) {
+        told.push_back(s);
+        later.end();  // a listener may end another while being told
+    });
+    later = world.onMobileGone([&](Serial s) { toldLater.push_back(s); });
+    world.destroy(world.find(0x40000501));  // an item: nobody is told
+    world.destroy(world.find(0x00000080));
+    EXPECT_EQ(told, std::vector<Serial>{0x00000080});
+    EXPECT_TRUE(toldLater.empty());
+    first.end();
+    world.destroy(world.find(0x00000081));
+    EXPECT_EQ(told.size(), 1u);
+
+    // A store going tells of its player; a handle that outlives it ends quietly.
+    auto other = std::make_unique<CWorld>(tiles, host, sink);
+    other->setPlayerSerial(0x00000077);
+    CWorld::Subscription outlives = other->onMobileGone([&](Serial s) { told.push_back(s); });
+    other.reset();
+    outlives.end();
+    EXPECT_EQ(told, (std::vector<Serial>{0x00000080, 0x00000077}));
+}
+
 TEST_F(WorldTest, DeepNestingIsDestroyedWithoutRecursion) {
     CContainer* top = containerAt(0x40010000);
     CContainer* cur = top;

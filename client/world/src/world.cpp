@@ -20,8 +20,35 @@ int wrapMain(int v, int size) { return v < 0 ? v + size : v >= size ? v - size :
 
 }  // namespace
 
+struct CWorld::Subscription::Listeners {
+    uint32_t nextId = 1;
+    std::vector<std::pair<uint32_t, std::function<void(Serial)>>> entries;
+};
+
+CWorld::Subscription& CWorld::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        end();
+        list_ = std::move(other.list_);
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+void CWorld::Subscription::end() {
+    if (auto list = list_.lock())
+        std::erase_if(list->entries, [this](const auto& e) { return e.first == id_; });
+    list_.reset();
+}
+
+CWorld::Subscription CWorld::onMobileGone(std::function<void(Serial)> listener) {
+    uint32_t id = mobileGone_->nextId++;
+    mobileGone_->entries.emplace_back(id, std::move(listener));
+    return Subscription(mobileGone_, id);
+}
+
 CWorld::CWorld(const TileInfoSource& tiles, WorldHost& host, MessageSink& sink)
-    : tiles_(tiles), host_(host), sink_(sink) {
+    : tiles_(tiles), host_(host), sink_(sink), mobileGone_(std::make_shared<Subscription::Listeners>()) {
     player_ = new CPlayer(0);
     linkSerial(player_);
     mobiles_.pushBack(player_);
@@ -189,6 +216,14 @@ void CWorld::destroyOne(CWorldObject* obj) {
             c->contents.clear();
         }
         unlinkFromSerialList(item);
+        if (obj->isMobile()) {
+            // A copy: a listener may end its own subscription (or another's) while told.
+            auto listeners = mobileGone_->entries;
+            for (const auto& [id, tell] : listeners)
+                if (std::any_of(mobileGone_->entries.begin(), mobileGone_->entries.end(),
+                                [id = id](const auto& e) { return e.first == id; }))
+                    tell(item->serial);
+        }
         host_.objectDestroyed(*item);
     }
     if (obj == player_) player_ = nullptr;

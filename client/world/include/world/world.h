@@ -2,6 +2,7 @@
 // CWorld: the one store of every object the server has told the client about.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,26 @@ public:
     WorldHost& host() { return host_; }
     MessageSink& sink() { return sink_; }
     CAnimationSlots& animations() { return animations_; }
+
+    // A listener told of every mobile that leaves the store, for as long as
+    // the returned handle lives: whatever holds the handle can never be told
+    // after it is gone, whichever of the two goes first.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&&) noexcept = default;
+        Subscription& operator=(Subscription&& other) noexcept;
+        ~Subscription() { end(); }
+        void end();
+
+    private:
+        friend class CWorld;
+        struct Listeners;
+        Subscription(std::weak_ptr<Listeners> list, uint32_t id) : list_(std::move(list)), id_(id) {}
+        std::weak_ptr<Listeners> list_;
+        uint32_t id_ = 0;
+    };
+    [[nodiscard]] Subscription onMobileGone(std::function<void(Serial)> listener);
 
     CPlayer& player() { return *player_; }
     const CPlayer& player() const { return *player_; }
@@ -212,6 +233,7 @@ private:
     std::vector<CMultiPart*> preview_;
     CPlayer* player_ = nullptr;
     bool tearingDown_ = false;
+    std::shared_ptr<Subscription::Listeners> mobileGone_;
 };
 
 }  // namespace ks::world
