@@ -78,13 +78,16 @@ TEST_F(SoundE2eTest, MusicTurnedOnChoosesAPeacePieceThatSounds) {
 
 TEST_F(SoundE2eTest, ThePlayersWalkPlaysFootstepsUnlessTheyAreOff) {
     ASSERT_TRUE(runUntil([&] { return state.inWorld; }));
-    // Walks back and forth along the first free direction for a while.
+    // Walks back and forth along the first free direction for a while (the
+    // first request in a new direction only turns the player).
     auto walk = [&] {
         for (int i = 0; i < 12; ++i) {
             for (uint8_t d : {2, 6, 0, 4}) {
                 uint16_t x = app->world().world().player().x, y = app->world().world().player().y;
-                app->world().walker().requestStep(uint8_t((d + 4 * (i & 1)) & 7));
-                loudestOver(400);
+                for (int turnThenStep = 0; turnThenStep < 2; ++turnThenStep) {
+                    app->world().walker().requestStep(uint8_t((d + 4 * (i & 1)) & 7));
+                    loudestOver(400);
+                }
                 if (app->world().world().player().x != x || app->world().world().player().y != y) break;
             }
         }

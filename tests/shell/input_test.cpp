@@ -236,7 +236,7 @@ protected:
     // A key as the backends give it: the key going down, then the character it types.
     void press(int key, uint32_t ch, bool ctrl = false) {
         app->handleEvent({.type = T::KeyDown, .key = key, .ctrl = ctrl});
-        if (ch) app->handleEvent({.type = T::Char, .ch = ch, .ctrl = ctrl});
+        if (ch) app->handleEvent({.type = T::Char, .ctrl = ctrl, .ch = ch});
     }
     speech::CSpeechLine& line() { return app->world().speech().line(); }
     ui::CInputControlGump* field = nullptr;
