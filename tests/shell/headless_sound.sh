@@ -14,7 +14,7 @@ start_server "$server"
 
 cat > "$tmp/sound.txt" <<SCRIPT
 # Log in (generous for a slow sanitizer build), then stand in the town.
-wait 32000
+wait 36000
 quit
 SCRIPT
 timeout 100 "$client" --headless --script "$tmp/sound.txt" --audio-out "$tmp/out.wav" 2> "$tmp/client.log"; code=$?
