@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/debug.h"
 #include "platform/files.h"
 
 namespace ks::audio {
@@ -34,10 +35,15 @@ FluidSequencer::FluidSequencer(std::string soundFont) : scratch_(kChunkFrames * 
     // The synthesizer is locked while the font loads: nothing else touches it until then.
     loader_ = std::thread([this, font = std::move(soundFont)] {
         bool loaded = fluid_synth_sfload(synth_, font.c_str(), 1) != FLUID_FAILED;
+        if (!loaded) {
+            std::string text = "music is silent: the soundfont " + font + " could not be loaded";
+            plat::debugOutput(text.c_str());
+        }
         std::lock_guard<std::mutex> guard(lock_);
         fontLoaded_ = loaded;
         ready_ = loaded;
         if (!loaded) {
+            fontFailed_ = true;
             waiting_.clear();  // no piece ever plays
             startWaiting_ = false;
             return;
@@ -73,6 +79,7 @@ bool FluidSequencer::open(const std::string& path) {
     if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return false;
     std::lock_guard<std::mutex> guard(lock_);
     closeLocked();
+    if (fontFailed_) return false;  // nothing can sound: no piece is open, none is playing
     if (!ready_) {
         // Kept until the font is in (and dropped if it never comes).
         waiting_ = std::move(bytes);

@@ -3,7 +3,9 @@
 // rendered as an audio source. The General MIDI soundfont loads on a worker
 // thread, so creating the sequencer costs start-up nothing; the synthesizer
 // is locked while it loads, so a piece opened and started before then waits
-// here (counted as open and playing) and begins once the font is in.
+// here (counted as open and playing) and begins once the font is in. A font
+// that cannot be loaded is noted once in the debug output; from then on no
+// piece opens, so the music reports nothing playing.
 
 #include <atomic>
 #include <mutex>
@@ -61,6 +63,7 @@ private:
     std::thread loader_;
     std::atomic<bool> ready_{false};
     bool fontLoaded_ = false;
+    bool fontFailed_ = false;  // under lock_: the loader gave up, so no piece opens
     std::vector<int16_t> scratch_;  // one rendered chunk, made once
 };
 

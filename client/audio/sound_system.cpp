@@ -13,14 +13,18 @@ namespace ks::audio {
 CSoundSystem::CSoundSystem(SoundHost& host, SoundMixer& mixer) : host_(host), mixer_(mixer) {}
 
 int CSoundSystem::chooseVoice() const {
-    // The first voice started before voice 0 (a voice never used counts as
-    // started at 0); else the quietest, the first of equals.
-    uint32_t first = voices_[0].startTime;
-    for (int v = 0; v < kVoiceCount; ++v)
-        if (voices_[size_t(v)].startTime < first) return v;
-    int quietest = 0;
-    for (int v = 1; v < kVoiceCount; ++v)
-        if (voices_[size_t(v)].volume < voices_[size_t(quietest)].volume) quietest = v;
+    // The first voice started before the first one (a voice never used counts
+    // as started at 0); else the quietest, the first of equals. The ambient
+    // loop's voice is left out: the server sets the ambient sound only now and
+    // then, so a voice taken from it would leave the world silent for good.
+    auto free = [&](int v) { return v != ambient_.voice; };
+    int first = free(0) ? 0 : 1;
+    uint32_t firstStart = voices_[size_t(first)].startTime;
+    for (int v = first + 1; v < kVoiceCount; ++v)
+        if (free(v) && voices_[size_t(v)].startTime < firstStart) return v;
+    int quietest = first;
+    for (int v = first + 1; v < kVoiceCount; ++v)
+        if (free(v) && voices_[size_t(v)].volume < voices_[size_t(quietest)].volume) quietest = v;
     return quietest;
 }
 
@@ -34,8 +38,7 @@ int CSoundSystem::play(uint16_t id, int pan, int volume, bool loop) {
         host_.playerText(text);
         return -1;
     }
-    // The ambient sounds let go of a voice another sound takes.
-    if (ambient_.voice == v) ambient_ = AmbientSlot{};
+    // The fading ambient sound lets go of a voice another sound takes.
     if (previous_.voice == v) previous_ = AmbientSlot{};
     VoiceInfo& info = voices_[size_t(v)];
     info.id = id;

@@ -77,6 +77,22 @@ std::vector<std::string> linesOf(std::string_view text) {
     return lines;
 }
 
+// The scan code a macro's first line names, or -1. The name is what stands
+// before the last three words (the modifier flags): first exactly as saving
+// writes it (one space before the flags), so that a name with its own spaces
+// or a leading "#" reads back; then word by word with single spaces, as a
+// hand-written file may have it.
+int headerScan(std::string_view line, const std::vector<std::string_view>& words, size_t keyWords,
+               const CKeyNames* keys) {
+    if (!keys) return -1;
+    if (keyWords < words.size()) {
+        std::string_view written = line.substr(0, size_t(words[keyWords].data() - line.data()));
+        if (!written.empty() && (written.back() == ' ' || written.back() == '\t')) written.remove_suffix(1);
+        if (int scan = keys->scanOf(written); scan >= 0) return scan;
+    }
+    return keys->scanOf(joined(std::span(words).first(keyWords)));
+}
+
 }  // namespace
 
 MacroAction parseAction(std::string_view line, std::span<const std::string> skills) {
@@ -179,14 +195,14 @@ void CMacroList::parse(std::string_view text, const MacroNames& names) {
             if (current.actions.size() < CMacro::kMaxActions) current.actions.push_back(parseAction(line, names.skills));
             continue;
         }
-        if (state == Skipping || ends) continue;
+        if (state == Skipping) continue;
         // KEY CTRL ALT SHIFT; a key name of several words stands before the last three.
         size_t keyWords = words.size() > 3 ? words.size() - 3 : 1;
-        std::string key = joined(std::span(words).first(keyWords));
-        int scan = names.keys ? names.keys->scanOf(key) : -1;
+        int scan = headerScan(line, words, keyWords, names.keys);
         int vk = plat::virtualKeyOfScan(scan);
         if (scan <= 0 || vk == 0) {
-            state = Skipping;
+            // A "#" line naming no key only separates macros.
+            if (!ends) state = Skipping;
             continue;
         }
         current = CMacro{};

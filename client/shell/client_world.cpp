@@ -285,7 +285,9 @@ void ClientWorld::registerItemWindows() {
     gumps.setContainerOpener(windows::containerOpener(links()));
     gumps.setOpener(windows::kPaperdollGumpId, windows::paperdollOpener(links(), actions));
     gumps.setOpener(windows::kStackGumpId, windows::stackOpener(links()));
-    gumps.setKindMatcher(ui::GumpKind::Paperdoll, [](const ui::CGump& g) { return g.IsPaperdoll(); });
+    gumps.setKindMatcher(ui::GumpKind::Paperdoll, [this](const ui::CGump& g) {
+        return g.IsPaperdoll() && g.owner == world_->player().serial;
+    });
     gumps.setKindMatcher(ui::GumpKind::Backpack, [this](const ui::CGump& g) {
         const world::CItem* pack = world_->player().layers[windows::kBackpackLayer];
         return g.IsContainer() && pack && g.owner == pack->serial;

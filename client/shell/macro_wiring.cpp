@@ -4,6 +4,7 @@
 
 #include "macros/macro_gump.h"
 #include "net/builders.h"
+#include "platform/keys.h"
 #include "shell/client_world.h"
 #include "shell/speech_wiring.h"
 #include "ui/gump_manager.h"
@@ -17,6 +18,19 @@ constexpr uint8_t kStatusQuery = 4, kSkillsQuery = 5;
 constexpr int kJournalWindow = 7, kStatusWindow = 8, kConfigWindow = 5000;
 constexpr size_t kBackpackLayer = 21;
 constexpr size_t kPasteIntoControl = 80, kPasteIntoWindow = 1000;
+
+// Whether a focused window (a text field, the amount window) wants this key:
+// the keys that type a character, its editing keys and the navigation keys.
+// Held Ctrl or Alt types nothing, so those combinations stay the macros'.
+bool typingKey(const plat::Event& e) {
+    namespace k = plat::key;
+    if (e.ctrl || e.alt) return false;
+    int key = e.key;
+    return key == k::Back || key == k::Tab || key == k::Return || key == k::Escape || key == k::Space ||
+           (key >= k::Prior && key <= k::Down) || key == k::Delete || (key >= '0' && key <= '9') ||
+           (key >= 'A' && key <= 'Z') || (key >= k::Numpad0 && key <= k::Divide) || (key >= k::Oem1 && key <= k::Oem3) ||
+           (key >= k::Oem4 && key <= k::Oem7);
+}
 
 }  // namespace
 
@@ -48,10 +62,14 @@ bool MacroWiring::loadDefaultMacros(macros::CMacroListGump& page) {
 
 bool MacroWiring::onKeyDown(const plat::Event& e) {
     // A macro row's key box waiting for its key takes the key itself.
-    if (ui::CGump* f = app_.gumps().focused(); f && f->IsMacro()) {
-        static_cast<macros::CMacroGump*>(f)->storeKey(e.key, e.scan);
+    ui::CGump* focused = app_.gumps().focused();
+    if (focused && focused->IsMacro()) {
+        static_cast<macros::CMacroGump*>(focused)->storeKey(e.key, e.scan);
         return true;
     }
+    // Macros act on the world: never on the login screens, and never on a
+    // key the window with the keyboard is typing with.
+    if (!state_.inWorld || (focused && typingKey(e))) return false;
     const macros::CMacro* m = list_.match(e.key, e.ctrl, e.alt, e.shift);
     if (!m) return false;
     run(*m);
@@ -98,12 +116,7 @@ void MacroWiring::runAction(const macros::MacroAction& a) {
         break;
     case Minimize:
     case Maximize:
-        if (ui::CGump* g = windowOf(a.parameter)) {
-            g->invalidate();
-            g->alternateState = a.type == Minimize ? 1 : 0;
-            g->currentFrame = g->alternateState && g->frames.size() > 1 ? 1 : 0;
-            g->invalidate();
-        }
+        if (ui::CGump* g = windowOf(a.parameter)) g->setMinimised(a.type == Minimize);
         break;
     case OpenDoor:
         world_.send(buildTextCommand(kOpenDoorCommand, ""));

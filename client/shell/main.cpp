@@ -20,7 +20,7 @@ namespace {
 
 void printHelp() {
     std::printf(
-        "Usage: client [--headless [--script FILE]] [--help]\n"
+        "Usage: client [--headless [--script FILE] [--audio-out FILE.wav]] [--help]\n"
         "\n"
         "The Elvara Online game client. It finds its installation through the\n"
         "installation store (%s, or $KS_INSTALL_STORE) and reads ks.cfg and\n"
@@ -58,6 +58,13 @@ void printHelp() {
         "               script until SIGINT or SIGTERM. An unreadable script or a\n"
         "               bad line ends the client with exit code 2; a shot that\n"
         "               cannot be written makes the exit code 1.\n"
+        "  --audio-out FILE.wav  with --headless: play the sound output into FILE\n"
+        "               (16-bit stereo WAV at 22050 frames a second), pulled in\n"
+        "               step with the clock from start-up to the end, silence\n"
+        "               where nothing plays. The file appears when the client\n"
+        "               ends; one that cannot be made ends the client at once\n"
+        "               with exit code 2, one that cannot be finished makes the\n"
+        "               exit code 1.\n"
         "  --help       show this text.\n",
         plat::InstallStore::defaultPath().c_str());
 }
@@ -85,6 +92,7 @@ bool loadScript(const char* path, std::vector<plat::ScriptCommand>& out) {
 int main(int argc, char** argv) {
     bool headless = false;
     const char* scriptPath = nullptr;
+    const char* audioPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printHelp();
@@ -94,24 +102,31 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             scriptPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--audio-out") == 0 && i + 1 < argc) {
+            audioPath = argv[++i];
         } else {
             std::fprintf(stderr, "client: unknown option %s (try --help)\n", argv[i]);
             return 2;
         }
     }
-    if (scriptPath && !headless) {
-        std::fprintf(stderr, "client: --script needs --headless\n");
+    if ((scriptPath || audioPath) && !headless) {
+        std::fprintf(stderr, "client: %s needs --headless\n", scriptPath ? "--script" : "--audio-out");
         return 2;
     }
     std::vector<plat::ScriptCommand> script;
     if (scriptPath && !loadScript(scriptPath, script)) return 2;
     std::unique_ptr<plat::Backend> backend;
     plat::ScriptPlayer* player = nullptr;
+    plat::HeadlessBackend* recording = nullptr;
     if (headless) {
         auto h = std::make_unique<plat::HeadlessBackend>(plat::HeadlessBackend::ClockKind::Real);
         // Nobody sees a headless run's message boxes: they go to standard error.
         h->recordedDialogs().toStandardError = true;
         if (scriptPath) h->playScript(std::move(script)), player = h->script();
+        if (audioPath) {
+            if (!h->recordAudioTo(audioPath)) return 2;
+            recording = h.get();
+        }
         backend = std::move(h);
     } else {
         backend = plat::makeSdlBackend();
@@ -132,7 +147,9 @@ int main(int argc, char** argv) {
     network.closeWindows();
     exitCode = app.shutdown();
     app.setConnection(nullptr);
-    // A shot the script asked for and did not get is a failed run.
+    // A shot the script asked for and did not get is a failed run, as is a
+    // recording that could not be finished.
     if (exitCode == 0 && player && player->failedShots() > 0) exitCode = 1;
+    if (recording && !recording->finishAudioRecording() && exitCode == 0) exitCode = 1;
     return exitCode;
 }

@@ -81,8 +81,12 @@ void SoundWiring::footsteps() {
         auto* m = static_cast<world::CMobile*>(o);
         if (m->graphic < 400 || m->graphic > 999 || m->hidden() || m->location != world::Location::World) return;
         uint32_t body = render::animationBody(m->graphic);
-        render::ActionChoice c = render::chooseAction(*m, body, cw->poses().pose(*m), w.tiles());
+        render::MobilePose pose = cw->poses().pose(*m);
+        render::ActionChoice c = render::chooseAction(*m, body, pose, w.tiles());
         frames[m->serial] = c.frame;
+        // Only a figure on its way steps: standing with a torch, fidgeting or
+        // bowing shows the walking actions' numbers without walking.
+        if (m->animation.active || pose.idle || !(pose.midStep || m->moving)) return;
         // A frame held still (a figure standing) plays nothing again.
         auto last = lastFrames_.find(m->serial);
         if (last != lastFrames_.end() && last->second == c.frame) return;

@@ -39,7 +39,8 @@ void SpeechWiring::registerHandlers(CDispatcher& dispatcher) {
 }
 
 bool SpeechWiring::onKeyDown(const plat::Event& e) {
-    if (!state_.inWorld) return false;
+    // The line has the keyboard only while no window holds the focus.
+    if (!state_.inWorld || app_.gumps().focused()) return false;
     if (e.ctrl && !e.alt && e.key == 'Q') return line_.recall();
     // The walking keys walk only while the line is empty.
     return isWalkKey(e.key) && !line_.empty();

@@ -27,7 +27,7 @@ public:
 
     void registerHandlers(CDispatcher& dispatcher);
 
-    // InputTaker: only while in the world.
+    // InputTaker: only while in the world (keys only while no window has the focus).
     bool onKeyDown(const plat::Event& e) override;
     bool onChar(const plat::Event& e) override;
 

@@ -19,8 +19,9 @@ void CSpeechLine::onChar(uint8_t ch) {
         return;
     }
     if (ch == 8) {
-        if (text_.empty()) return;
-        text_.pop_back();
+        // An empty line is back in Say, also when only its mode was typed (".").
+        if (text_.empty() && mode_ == Say) return;
+        if (!text_.empty()) text_.pop_back();
         if (text_.empty()) mode_ = Say;
     } else if (ch == 13 || ch == 10) {
         if (text_.empty()) return;

@@ -94,6 +94,13 @@ void CGump::invalidate() {
     if (manager_) manager_->markChanged();
 }
 
+void CGump::setMinimised(bool on) {
+    invalidate();
+    alternateState = on ? 1 : 0;
+    currentFrame = on && frames.size() > 1 ? 1 : 0;
+    invalidate();
+}
+
 const GumpBitmap* CGump::shownFrame() const {
     if (currentFrame < 0 || size_t(currentFrame) >= frames.size()) return nullptr;
     return &frames[size_t(currentFrame)];

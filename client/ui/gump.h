@@ -107,6 +107,10 @@ public:
     // navigation keys (kKeyPageUp and on).
     virtual void OnKey(int code) {}
     virtual void OnCreationEvent(int value) {}
+    // Minimises or restores the window (the macros' Minimize and Maximize).
+    // Windows with a minimised form of their own override this; the base
+    // shows frame 1 (when there is one) at the alternate size.
+    virtual void setMinimised(bool on);
     virtual void OnControlChange(CGump* control) {}
     virtual void OnTab() {}
     virtual void OnEnter() {}

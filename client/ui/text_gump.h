@@ -63,7 +63,7 @@ public:
     bool locked() const { return locked_; }
     void setLocked(bool on);
     bool minimised() const { return alternateState != 0; }
-    void setMinimised(bool on);
+    void setMinimised(bool on) override;
     // Moves the view by pixels (positive: towards the newest); turns the lock on.
     void scrollBy(int pixels);
     // The last entry ends at the bottom of the text area.

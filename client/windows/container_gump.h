@@ -50,7 +50,7 @@ public:
 
     int art() const { return art_; }
     bool minimised() const { return alternateState != 0; }
-    void setMinimised(bool on);
+    void setMinimised(bool on) override;
     // The contents changed: drawn again before the next frame.
     void contentsChanged();
     // The serial of the item under a window point (hair skipped), or kNoSerial.

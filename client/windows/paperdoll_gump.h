@@ -73,7 +73,7 @@ public:
     bool minimised() const { return alternateState != 0; }
     void setTitle(const std::string& title);
     void setWarMode(bool war);
-    void setMinimised(bool on);
+    void setMinimised(bool on) override;
     // What the mobile wears changed: drawn again before the next frame.
     void refresh();
     // The status button, and the player's own buttons; once, after linking.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "audio_file.h"
 #include "platform/ffmpeg_video.h"
 #include "platform/files.h"
 #include "platform/frame.h"
@@ -168,11 +169,13 @@ struct HeadlessBackend::CapturedAudio final : AudioDevice {
 };
 
 HeadlessBackend::~HeadlessBackend() {
+    recorder_.reset();
     for (ManualTimer* t : std::vector<ManualTimer*>(timers_)) t->owner = nullptr;
     if (audio_) audio_->owner = nullptr;
 }
 
 std::unique_ptr<AudioDevice> HeadlessBackend::openAudio(AudioPull pull) {
+    if (recorder_) return recorder_->open(std::move(pull));
     auto audio = std::make_unique<CapturedAudio>(virtual_ ? this : nullptr, std::move(pull), clock_->ticks());
     if (virtual_) {
         if (audio_) audio_->owner = nullptr;
@@ -180,6 +183,14 @@ std::unique_ptr<AudioDevice> HeadlessBackend::openAudio(AudioPull pull) {
     }
     return audio;
 }
+
+bool HeadlessBackend::recordAudioTo(const std::string& path) {
+    if (virtual_ || recorder_) return false;
+    recorder_ = AudioFileRecorder::start(path, *clock_);
+    return recorder_ != nullptr;
+}
+
+bool HeadlessBackend::finishAudioRecording() { return !recorder_ || recorder_->finish(); }
 
 void HeadlessBackend::pullAudio() {
     if (!audio_ || !virtual_) return;

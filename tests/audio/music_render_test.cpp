@@ -16,6 +16,7 @@
 
 #include "audio/audio_output.h"
 #include "audio/fluid_sequencer.h"
+#include "platform/debug.h"
 #include "platform/headless.h"
 #include "worldbuilder/writers.h"
 
@@ -152,6 +153,34 @@ TEST(MusicWhileTheFontLoads, NothingWaitsForIt) {
         EXPECT_TRUE(calls.get());
         EXPECT_FALSE(sequencer.waitUntilReady());
         EXPECT_FALSE(sequencer.isOpen());  // the waiting piece went with the font
+        EXPECT_FALSE(sequencer.isPlaying());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A missing or damaged soundfont: said once in the debug output, and no
+// piece opens or counts as playing afterwards.
+TEST(MusicWithoutAFont, SaysSoOnceAndPlaysNothing) {
+    auto dir = std::filesystem::temp_directory_path() / ("ks-nofont-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string damaged = (dir / "damaged.sf2").string(), piece = (dir / "piece.mid").string();
+    writeFile(damaged.c_str(), {'R', 'I', 'F', 'F', 0x40, 0, 0, 0, 's', 'f', 'b', 'k', 'L', 'I', 'S', 'T'});
+    writeFile(piece.c_str(), ks::wb::composeMusic(38));
+    for (const std::string& font : {(dir / "missing.sf2").string(), damaged}) {
+        plat::DebugCapture debug;
+        {
+            FluidSequencer sequencer(font);
+            EXPECT_FALSE(sequencer.waitUntilReady()) << font;
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_FALSE(sequencer.open(piece)) << font;
+                sequencer.start();
+                EXPECT_FALSE(sequencer.isOpen()) << font;
+                EXPECT_FALSE(sequencer.isPlaying()) << font;
+            }
+        }
+        int said = 0;
+        for (const std::string& text : debug.texts()) said += text.find("soundfont") != std::string::npos;
+        EXPECT_EQ(said, 1) << font;
     }
     std::filesystem::remove_all(dir);
 }

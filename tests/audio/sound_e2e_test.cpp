@@ -32,6 +32,15 @@ protected:
         for (int16_t s : backend.takeAudio()) loudest = std::max(loudest, std::abs(int(s)));
         return loudest;
     }
+    // How many voices last played a footstep.
+    int stepsHeard() {
+        int n = 0;
+        for (int v = 0; v < audio::kVoiceCount; ++v) {
+            uint16_t id = app->sound()->sounds().voice(v).id;
+            n += id == wb::sounds::kStep1 || id == wb::sounds::kStep2;
+        }
+        return n;
+    }
 };
 
 TEST_F(SoundE2eTest, TheAmbientSoundPlaysAfterEntryAndTheSoundSettingSilencesIt) {
@@ -69,21 +78,16 @@ TEST_F(SoundE2eTest, MusicTurnedOnChoosesAPeacePieceThatSounds) {
 
 TEST_F(SoundE2eTest, ThePlayersWalkPlaysFootstepsUnlessTheyAreOff) {
     ASSERT_TRUE(runUntil([&] { return state.inWorld; }));
-    auto stepsHeard = [&] {
-        int n = 0;
-        for (int v = 0; v < audio::kVoiceCount; ++v) {
-            uint16_t id = app->sound()->sounds().voice(v).id;
-            n += id == wb::sounds::kStep1 || id == wb::sounds::kStep2;
-        }
-        return n;
-    };
-    // Walks back and forth along the first free direction for a while.
+    // Walks back and forth along the first free direction for a while (the
+    // first request in a new direction only turns the player).
     auto walk = [&] {
         for (int i = 0; i < 12; ++i) {
             for (uint8_t d : {2, 6, 0, 4}) {
                 uint16_t x = app->world().world().player().x, y = app->world().world().player().y;
-                app->world().walker().requestStep(uint8_t((d + 4 * (i & 1)) & 7));
-                loudestOver(400);
+                for (int turnThenStep = 0; turnThenStep < 2; ++turnThenStep) {
+                    app->world().walker().requestStep(uint8_t((d + 4 * (i & 1)) & 7));
+                    loudestOver(400);
+                }
                 if (app->world().world().player().x != x || app->world().world().player().y != y) break;
             }
         }
@@ -94,6 +98,30 @@ TEST_F(SoundE2eTest, ThePlayersWalkPlaysFootstepsUnlessTheyAreOff) {
     state.footsteps = true;
     walk();
     EXPECT_GT(stepsHeard(), 0);
+}
+
+// Nobody walks in this town.
+class StillTownSoundTest : public SoundE2eTest {
+protected:
+    void adjustServer(server::ServerOptions& options) override {
+        options.wanderMs = 0;
+        options.showMs = 0;
+    }
+};
+
+TEST_F(StillTownSoundTest, FiguresActingWithoutWalkingPlayNoFootsteps) {
+    ASSERT_TRUE(runUntil([&] { return state.inWorld; }));
+    loudestOver(1000);
+    ASSERT_EQ(stepsHeard(), 0);
+    // The idle actions of figures standing about (5 and 6), a bow (32): the
+    // first two share the walking actions' numbers and frames.
+    world::CPlayer& me = app->world().world().player();
+    for (uint16_t action : {5, 6, 32}) {
+        world::AnimationRequest a{.serial = me.serial, .action = action, .frameCount = 7, .repeatCount = 2};
+        app->world().world().animations().start(me, a);
+        loudestOver(2000);
+    }
+    EXPECT_EQ(stepsHeard(), 0);
 }
 
 }  // namespace

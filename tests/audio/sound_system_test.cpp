@@ -154,14 +154,37 @@ TEST_F(SoundFixture, AmbientABAWithinASecondFadesABackInOnItsVoice) {
     EXPECT_EQ(sounds.ambient().voice, voiceA);
 }
 
-TEST_F(SoundFixture, TheAmbientSlotLetsGoOfAVoiceAnotherSoundTakes) {
+TEST_F(SoundFixture, TheAmbientLoopKeepsItsVoiceWhateverElsePlays) {
     sounds.setAmbient(40);
     ASSERT_EQ(sounds.ambient().voice, 0);
-    // Every other voice busy and louder: the ninth sound takes the ambient's voice.
+    ticks(20);  // faded in, quieter than every sound below
+    // Every other voice busy and louder, then a steady stream of steps: no
+    // sound takes the ambient's voice, the oldest and quietest as it is.
     for (int i = 1; i < 8; ++i) backend.advance(10), sounds.play(uint16_t(i), 0, 0, false);
+    for (int i = 0; i < 300; ++i) {
+        backend.advance(70);
+        EXPECT_NE(sounds.play(299, 0, i % 2 ? 0 : -1500, false), 0);
+        if (i % 2) sounds.tick();
+    }
+    EXPECT_EQ(sounds.ambient().id, 40);
+    EXPECT_EQ(sounds.ambient().voice, 0);
+    EXPECT_EQ(sounds.voice(0).id, 40);
+    EXPECT_TRUE(mixer.sounding(0));
+}
+
+TEST_F(SoundFixture, TheFadingAmbientLetsGoOfAVoiceAnotherSoundTakes) {
+    sounds.setAmbient(40);
+    ASSERT_EQ(sounds.ambient().voice, 0);
+    backend.advance(10);
+    sounds.setAmbient(41);  // 40 fades out on voice 0
+    ASSERT_EQ(sounds.fadingAmbient().voice, 0);
+    int voice41 = sounds.ambient().voice;
+    // Every other voice busy and louder: the next sound takes the fading one's voice.
+    for (int i = 2; i < 8; ++i) backend.advance(10), sounds.play(uint16_t(i), 0, 0, false);
     backend.advance(10);
     ASSERT_EQ(sounds.play(8, 0, 0, false), 0);
-    EXPECT_EQ(sounds.ambient().voice, -1);
+    EXPECT_EQ(sounds.fadingAmbient().voice, -1);
+    EXPECT_EQ(sounds.ambient().voice, voice41);
     // Fading no longer touches the voice the other sound plays on.
     ticks(3);
     EXPECT_EQ(sounds.voice(0).volume, 0);

@@ -133,6 +133,38 @@ TEST_F(MacroFileTest, SavedMacrosLoadBackTheSame) {
     EXPECT_EQ(again.text(keys), saved);
 }
 
+TEST_F(MacroFileTest, EveryKeyNameReadsBackAsSaved) {
+    // The system's names as they are, and names a keyboard's file may hold:
+    // a leading "#" (the mark that ends a macro), spaces of their own.
+    std::vector<std::string> odd = {"#", "#3", "## x", "Num  5", " Lead", "Trail ", "A 1"};
+    std::string text;
+    for (int scan = 0; scan < CKeyNames::kCount; ++scan) {
+        std::string name(plat::keyNameOfScan(scan));
+        if (scan >= 2 && scan < 2 + int(odd.size())) name = odd[size_t(scan - 2)];
+        text += name + "\n";
+    }
+    CKeyNames oddKeys;
+    oddKeys.parse(text);
+    CMacroList list;
+    for (int scan = 1; scan < CKeyNames::kCount; ++scan) {
+        int vk = plat::virtualKeyOfScan(scan);
+        if (vk == 0 || oddKeys.name(scan).empty()) continue;
+        list.macros().push_back({vk, uint32_t(scan) << 16, scan % 2 == 0, false, scan % 3 == 0, {{Say, 0, "k", 0, 0}}});
+    }
+    ASSERT_GT(list.macros().size(), 70u);
+    CMacroList again;
+    again.parse(list.text(oddKeys), {&oddKeys, skills});
+    ASSERT_EQ(again.macros().size(), list.macros().size());
+    for (size_t i = 0; i < list.macros().size(); ++i)
+        EXPECT_EQ(again.macros()[i], list.macros()[i]) << oddKeys.name(list.macros()[i].scanCode());
+    // A "#" line that names no key still ends a macro and is otherwise passed over.
+    again.parse("#3 0 0 0\nSay a\n#\n#none 0 0 0\n# 1 0 0\nSay b\n#\n", {&oddKeys, skills});
+    ASSERT_EQ(again.macros().size(), 2u);
+    EXPECT_EQ(again.macros()[0].scanCode(), 3);
+    EXPECT_EQ(again.macros()[1].scanCode(), 2);
+    EXPECT_TRUE(again.macros()[1].ctrl);
+}
+
 TEST_F(MacroFileTest, MissingFileLeavesTheListEmpty) {
     CMacroList list;
     list.parse("A 0 0 0\nSay x\n#\n", names);

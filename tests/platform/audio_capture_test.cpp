@@ -1,8 +1,13 @@
-// The headless backend pulls the audio output in step with its virtual clock.
+// The headless backend pulls the audio output in step with its virtual
+// clock, or on the real clock into a WAV file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/headless.h"
 
@@ -53,6 +58,53 @@ TEST(HeadlessAudio, SleepingPullsTheOutputAndFiresTimers) {
     EXPECT_EQ(fired, 4);
     EXPECT_EQ(pulled, size_t(plat::kAudioRate) / 10);
     EXPECT_EQ(backend.takeAudio().size(), size_t(plat::kAudioRate) / 10 * 2);
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// On the real clock a recording pulls the output in step with the clock into
+// a WAV file, silence while no output is open; the file appears, complete,
+// when the recording ends, and nothing else is left in its folder.
+TEST(HeadlessAudio, ARecordingOnTheRealClockWritesAWavFile) {
+    auto dir = std::filesystem::temp_directory_path() / ("ks-wav-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "out.wav").string();
+    {
+        plat::HeadlessBackend backend(plat::HeadlessBackend::ClockKind::Real);
+        EXPECT_FALSE(backend.recordAudioTo((dir / "no-such-folder" / "out.wav").string()));
+        ASSERT_TRUE(backend.recordAudioTo(path));
+        auto device = backend.openAudio([](int16_t* out, size_t frames) { std::fill_n(out, frames * 2, int16_t(1000)); });
+        ASSERT_NE(device, nullptr);
+        backend.clock().sleep(300);
+        device.reset();
+        backend.clock().sleep(200);
+        EXPECT_FALSE(std::filesystem::exists(path));  // not before the end
+        ASSERT_TRUE(backend.finishAudioRecording());
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(b, 20), 1u | 2u << 16);  // PCM, two channels
+    EXPECT_EQ(le32(b, 24), uint32_t(plat::kAudioRate));
+    EXPECT_EQ(le32(b, 32), 4u | 16u << 16);  // four bytes a frame, 16 bits
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    ASSERT_EQ(le32(b, 40), b.size() - 44);
+    // About half a second: the output's 0.3 s, then silence.
+    size_t frames = (b.size() - 44) / 4, loud = 0;
+    while (loud < frames && b[44 + 4 * loud] == (1000 & 0xFF) && b[45 + 4 * loud] == 1000 >> 8) ++loud;
+    EXPECT_GE(frames, size_t(plat::kAudioRate) * 45 / 100);
+    EXPECT_LE(frames, size_t(plat::kAudioRate) * 2);
+    EXPECT_GE(loud, size_t(plat::kAudioRate) / 5);
+    EXPECT_GE(frames - loud, size_t(plat::kAudioRate) / 10);
+    EXPECT_TRUE(std::all_of(b.begin() + 44 + 4 * std::ptrdiff_t(loud), b.end(), [](uint8_t x) { return x == 0; }));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

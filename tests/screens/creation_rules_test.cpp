@@ -40,9 +40,9 @@ TEST(CreationNames, Rules) {
         {"Aldous Aldwyn", NameVerdict::Unacceptable},    // the personal names are reserved too
         {"Smithers", NameVerdict::Ok},
         {"Reed Smith", NameVerdict::Unacceptable},
-        {"Crap Reed", NameVerdict::Unacceptable},        // the built-in obscene words
-        {"Scrap Reed", NameVerdict::Ok},
-        {"Reed Crapper", NameVerdict::Ok},
+        {"Slut Reed", NameVerdict::Unacceptable},        // the built-in obscene words
+        {"Aslut Reed", NameVerdict::Ok},
+        {"Reed Sluttish", NameVerdict::Ok},
     };
     for (const Case& c : cases) EXPECT_EQ(checkName(c.name), c.verdict) << c.name;
 }

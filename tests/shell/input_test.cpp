@@ -1,8 +1,13 @@
 #include "shell_fixture.h"
 
+#include <cctype>
 #include <tuple>
 
 #include "platform/keys.h"
+#include "shell/client_world.h"
+#include "shell/speech_wiring.h"
+#include "ui/controls/input_control_gump.h"
+#include "ui/gump_manager.h"
 
 namespace ks::test {
 namespace {
@@ -209,6 +214,83 @@ TEST_F(InputTest, TitleForms) {
     EXPECT_EQ(window().title(), "Elvara Online - ");
     app->setTitle();
     EXPECT_EQ(window().title(), "Elvara Online");
+}
+
+
+// Keys through the whole routing: a macro on F5 and one on the plain letter X,
+// a text field that may hold the keyboard, and the speech line.
+class KeyRoutingTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        install();
+        std::string names;
+        for (int i = 0; i < plat::kScanCodeCount; ++i) names += std::string(plat::keyNameOfScan(i)) + "\n";
+        writeFile("keynames.txt", names);
+        writeFile("macros.txt", "F5 0 0 0\nSay hi\nWar/Peace\n#\nX 0 0 0\nSay ex\n#\n");
+        startOrFail();
+        field = app->gumps().create<ui::CInputControlGump>(nullptr, 10, 10, 200, 20, ui::CInputControlGump::Text, 80,
+                                                            1, Hue(0), true, false, false);
+        ASSERT_NE(field, nullptr);
+    }
+    // A key as the backends give it: the key going down, then the character it types.
+    void press(int key, uint32_t ch, bool ctrl = false) {
+        app->handleEvent({.type = T::KeyDown, .key = key, .ctrl = ctrl});
+        if (ch) app->handleEvent({.type = T::Char, .ctrl = ctrl, .ch = ch});
+    }
+    speech::CSpeechLine& line() { return app->world().speech().line(); }
+    ui::CInputControlGump* field = nullptr;
+};
+
+TEST_F(KeyRoutingTest, MacrosActOnlyInTheWorldAndNeverOnATypingKeyOfAFocusedField) {
+    struct Case {
+        const char* when;
+        bool inWorld, focused;
+        int key;
+        uint32_t ch;
+        int speaks, warRequests;  // the macro's messages
+        const char* fieldText;
+    } cases[] = {
+        {"F5 on the login screens", false, false, plat::key::F1 + 4, 0, 0, 0, ""},
+        {"X typed into the account name", false, true, 'X', 'x', 0, 0, "x"},
+        {"F5 in the world", true, false, plat::key::F1 + 4, 0, 1, 1, ""},
+        {"F5 while a field has the keyboard", true, true, plat::key::F1 + 4, 0, 1, 1, ""},
+        {"X typed into a field in the world", true, true, 'X', 'x', 0, 0, "x"},
+        {"X in the world", true, false, 'X', 'x', 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        state.inWorld = c.inWorld;
+        field->setText("");
+        if (c.focused)
+            app->gumps().SetFocus(field);
+        else
+            app->gumps().KillFocus();
+        connection.sent.clear();
+        press(c.key, c.ch);
+        EXPECT_EQ(connection.count(0x03), c.speaks) << c.when;
+        EXPECT_EQ(connection.count(0x72), c.warRequests) << c.when;
+        EXPECT_EQ(field->text(), c.fieldText) << c.when;
+    }
+}
+
+TEST_F(KeyRoutingTest, CtrlQRecallsOnlyWhenTheSpeechLineHasTheKeyboard) {
+    state.inWorld = true;
+    for (char ch : std::string("hello\r")) press(0, uint8_t(ch));
+    ASSERT_TRUE(line().empty());
+    ASSERT_EQ(line().previous(), "hello");
+
+    app->gumps().SetFocus(field);
+    for (char ch : std::string("prompt")) press(std::toupper(ch), uint8_t(ch));
+    press('Q', 0x11, true);
+    EXPECT_EQ(field->text(), "prompt");
+    EXPECT_TRUE(line().empty());
+    // Back on the speech line nothing of the recall lingers: the next character shows.
+    app->gumps().KillFocus();
+    press('A', 'a');
+    EXPECT_EQ(line().text(), "a");
+    press(plat::key::Back, 8);
+    press('Q', 0x11, true);
+    EXPECT_EQ(line().text(), "hello");
 }
 
 }  // namespace

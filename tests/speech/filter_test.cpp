@@ -87,6 +87,21 @@ TEST(ObscenityFilter, MissingFileIsWrittenFromTheBuiltInList) {
     EXPECT_EQ(dir.read("obscene.lst"), "blast\ndrat\n");
 }
 
+TEST(ObscenityFilter, TheBuiltInWordsAreMaskedAndOrdinaryWordsKept) {
+    CObscenityFilter f(3);
+    const std::string ordinary =
+        "the dungeon's scrap parse sparse prickly arsenal coarse scrape dungarees hoarse assess Mississippi "
+        "condemn dickens bitter";
+    std::string text = ordinary;
+    f.filter(text);
+    EXPECT_EQ(text, ordinary);
+    for (std::string_view w : kBuiltInObsceneWords) {
+        std::string said = "you " + std::string(w) + "!";
+        f.filter(said);
+        EXPECT_TRUE(matches(said, "you " + std::string(w.size(), '?') + "!")) << w << " -> " << said;
+    }
+}
+
 TEST(ObscenityFilter, UncreatableFileLeavesTheBuiltInListInUse) {
     test::TempDir dir;
     CObscenityFilter f;

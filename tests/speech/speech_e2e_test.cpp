@@ -10,6 +10,8 @@
 #include "net/message_ids.h"
 #include "platform/keys.h"
 #include "shell/speech_wiring.h"
+#include "ui/gump_manager.h"
+#include "windows/paperdoll_gump.h"
 
 namespace ks::test {
 namespace {
@@ -182,7 +184,8 @@ protected:
         writeFile("macros.txt",
                   "F5 0 0 0\r\nSay  Well   met!\r\n########\r\n"
                   "F5 1 0 0\nEmote bows\nOpenDoor\n#\n"
-                  "F6 0 0 0\nCastSpell Time Stop\nUseSkill Animal Lore\n#\n");
+                  "F6 0 0 0\nCastSpell Time Stop\nUseSkill Animal Lore\n#\n"
+                  "F7 0 0 0\nMinimize Paperdoll\n#\nF8 0 0 0\nMaximize Paperdoll\n#\nF9 0 0 0\nClose Paperdoll\n#\n");
     }
     void key(int vk, int scan, bool ctrl = false) {
         plat::Event e;
@@ -218,6 +221,48 @@ TEST_F(MacroE2eTest, MacroKeysSendTheirActions) {
     EXPECT_EQ(commands[2].kind, 0x24);
     EXPECT_EQ(commands[2].text, "Animal Lore");
     EXPECT_TRUE(app->world().speech().line().empty());  // the keys typed nothing
+}
+
+TEST_F(MacroE2eTest, PaperdollMacrosTakeThePlayersOwnAndItsOwnMinimising) {
+    world::CPlayer& me = app->world().world().player();
+    auto* man = static_cast<world::CMobile*>(app->world().world().find(server->showMan()));
+    ASSERT_NE(man, nullptr);
+    // The other mobile's paperdoll opens last, in front of the player's.
+    app->world().openPaperdoll(me, "Tam", false);
+    app->world().openPaperdoll(*man, "Aldous", false);
+    auto doll = [&](Serial s) -> windows::CPaperdollGump* {
+        for (ui::CGump* g : app->gumps().topLevel())
+            if (g->IsPaperdoll() && !g->closed() && g->owner == s) return static_cast<windows::CPaperdollGump*>(g);
+        return nullptr;
+    };
+    auto buttonsShown = [](const ui::CGump& g) {
+        int shown = 0;
+        for (const ui::CGump* c : g.children()) shown += c->visible;
+        return shown;
+    };
+    windows::CPaperdollGump* mine = doll(me.serial);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(doll(man->serial), nullptr);
+    const int buttons = buttonsShown(*mine);
+    ASSERT_GT(buttons, 0);
+
+    key(plat::key::F1 + 6, 65);  // Minimize
+    EXPECT_TRUE(mine->minimised());
+    EXPECT_EQ(buttonsShown(*mine), 0);  // as its own minimise button leaves it
+    EXPECT_FALSE(doll(man->serial)->minimised());
+    key(plat::key::F1 + 7, 66);  // Maximize
+    EXPECT_FALSE(mine->minimised());
+    EXPECT_EQ(buttonsShown(*mine), buttons);
+
+    // Minimised by its own button, restored by the macro: its buttons come back.
+    mine->setMinimised(true);
+    key(plat::key::F1 + 7, 66);
+    EXPECT_FALSE(mine->minimised());
+    EXPECT_EQ(buttonsShown(*mine), buttons);
+
+    key(plat::key::F1 + 8, 67);  // Close
+    EXPECT_EQ(doll(me.serial), nullptr);
+    EXPECT_NE(doll(man->serial), nullptr);
 }
 
 }  // namespace

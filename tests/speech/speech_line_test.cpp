@@ -46,7 +46,8 @@ TEST(SpeechLine, TypedLinesBecomeModesAndCommands) {
         {"x hi\r", {"0:x hi"}, "", 0},            // not a prefix: an ordinary character
         {"tt hi\r", {"0:tt hi"}, "", 0},          // a prefix only as the line's only character
         {"\r\r", {}, "", 0},                      // Enter on an empty line sends nothing
-        {"t \bhi\r", {"3:hi"}, "", 3},            // Backspace on an empty line keeps the mode
+        {"t \bhi\r", {"0:hi"}, "", 0},            // Backspace on an empty line: back to Say
+        {".\bhi\r", {"0:hi"}, "", 0},             // also from a command
         {"t x\b", {}, "", 0},                     // emptied by Backspace: back to Say
         {"ab~c\x01", {}, "abc", 0},               // characters the font lacks are dropped
         {"t one\rtwo\r", {"3:one", "3:two"}, "", 3},  // the mode stays after sending

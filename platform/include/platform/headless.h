@@ -20,6 +20,8 @@
 
 namespace plat {
 
+class AudioFileRecorder;
+
 struct RecordedBox {
     std::string text;
     std::string caption;
@@ -160,8 +162,16 @@ public:
     std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) override;
     std::unique_ptr<VideoPlayer> createVideoPlayer(Window& window) override;
     // On the virtual clock the output is pulled as time advances and kept;
-    // on the real clock nothing pulls it.
+    // on the real clock only a recording (below) pulls it.
     std::unique_ptr<AudioDevice> openAudio(AudioPull pull) override;
+
+    // Real clock: from now on the output is pulled in step with the clock and
+    // written to a WAV file (16-bit stereo, kAudioRate frames a second,
+    // silence while no output is open). False when the file cannot be made.
+    bool recordAudioTo(const std::string& path);
+    // Ends the recording and puts the file in place (the destructor does it
+    // too); false when the file could not be written.
+    bool finishAudioRecording();
 
     // Test side.
     HeadlessDialogs& recordedDialogs() { return dialogs_; }
@@ -186,6 +196,7 @@ public:
 private:
     struct ManualTimer;
     struct CapturedAudio;
+    std::unique_ptr<AudioFileRecorder> recorder_;
     class SleepingClock;
     // Pulls the audio the virtual clock's time has covered.
     void pullAudio();
