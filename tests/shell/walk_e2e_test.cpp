@@ -1,11 +1,14 @@
 // Walking through the client program's own parts: walking keys and step
 // requests go through the shell, the network and the walker to the local
 // server, which checks them against the same installation's map.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "client_server_fixture.h"
+#include "data/map.h"
 #include "move/walker.h"
 #include "net/message_ids.h"
 #include "platform/keys.h"
@@ -184,6 +187,28 @@ TEST_F(WalkE2eTest, WanderingMobilesMovesArePlayedInTheClientsWorld) {
         EXPECT_TRUE(runUntil([&] { return standsWhereTheServerHasIt(m); }, kWalkPasses)) << m.serial;
     // Nothing unknown came: the client asked for no resynchronisation.
     EXPECT_EQ(server->receivedCount(msg::ResyncRequest), 0u);
+}
+
+// Minimum and typical installations read through the disk cache, whose
+// blocks lie at any byte of "cache.ks": the hill's stretched land is drawn
+// from textures read in place there while the player walks up it.
+class CachedWalkE2eTest : public WalkE2eTest {
+protected:
+    void prepareInstallation() override {
+        std::ofstream(installDir / "ks.cfg", std::ios::binary | std::ios::app) << "CacheSize=2\r\n";
+    }
+};
+
+TEST_F(CachedWalkE2eTest, WalkingUpTheHillDrawsItsTexturedLandFromTheCache) {
+    ASSERT_EQ(std::filesystem::file_size(installDir / "cache.ks"), 2'000'000u);
+    const int x = L::kHillX - 6, y = L::kHillY - 6;
+    server->teleport(uint16_t(x), uint16_t(y), int8_t(app->data().map->landZ(x, y)));
+    ASSERT_TRUE(settlesAt(x, y, South));
+    press(plat::key::Down);  // south-east, up the slope: a turn, then steps
+    for (int i = 0; i < 3; ++i) press(plat::key::Down);
+    ASSERT_TRUE(settlesAt(x + 3, y + 3, SouthEast));
+    EXPECT_GT(player().z, 0);
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace
