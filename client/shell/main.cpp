@@ -83,6 +83,7 @@ bool loadScript(const char* path, std::vector<plat::ScriptCommand>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::ignoreFileSizeLimitSignal();
     bool headless = false;
     const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {

@@ -196,7 +196,7 @@ WelcomeFlow::State WelcomeFlow::chooseFolder() {
     auto typed = ui_.chooseDirectory(chooser);
     if (!typed) return back();
     if (!printable(*typed) || typed->empty()) {
-        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(*typed));
+        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(*typed, maxSettingsPathChars()));
         return State::ChooseSize;
     }
     std::filesystem::path folder = normalFolder(*typed);
@@ -204,13 +204,15 @@ WelcomeFlow::State WelcomeFlow::chooseFolder() {
         show(text::kFolderRefusedCaption, text::folderInsideImage(folder.string()));
         return State::ChooseSize;
     }
-    // ks.cfg keeps CdRomDataPath as one word: the installation for maximum, the image otherwise.
-    if (size_ == InstallSize::Maximum && !fitsOneWord(folder.string())) {
-        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(folder.string()));
+    // ks.cfg keeps CdRomDataPath whole as one word: the installation (its real
+    // path, as written) for maximum, the image otherwise. Refused before
+    // anything is copied.
+    if (size_ == InstallSize::Maximum && !fitsOneWord(realPath(folder).string())) {
+        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(realPath(folder).string(), maxSettingsPathChars()));
         return State::ChooseSize;
     }
     if (size_ != InstallSize::Maximum && !fitsOneWord(setup_.source.string())) {
-        show(text::kFolderRefusedCaption, text::imageHasWhiteSpace(setup_.source.string()));
+        show(text::kFolderRefusedCaption, text::imageHasWhiteSpace(setup_.source.string(), maxSettingsPathChars()));
         return State::ChooseSize;
     }
     if (!isFolder(folder)) {
@@ -303,6 +305,8 @@ bool WelcomeFlow::finishCopy() {
 }
 
 WelcomeFlow::State WelcomeFlow::copyFiles() {
+    // A killed run may have left partial files of files this size does not copy.
+    removePartialFiles(folder_);
     CopyPlan plan;
     plan.source = setup_.source;
     plan.destination = folder_;
