@@ -1,5 +1,6 @@
 #include "core/flow.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include "core/install_record.h"
 #include "core/paths.h"
 #include "core/texts.h"
+#include "platform/unique_fd.h"
+#include "platform/writable_mapped_file.h"
 
 namespace ks::welcome {
 namespace {
@@ -29,7 +32,12 @@ int copyProgram(const std::filesystem::path& from, const std::filesystem::path& 
     ::unlink(partial.c_str());
     std::filesystem::copy_file(from, partial, ec);
     if (!ec) std::filesystem::permissions(partial, std::filesystem::perms(0755), ec);
-    if (!ec && ::rename(partial.c_str(), to.c_str()) != 0) ec.assign(errno, std::generic_category());
+    // On disk before it takes the final name.
+    if (!ec) {
+        plat::UniqueFd fd(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid() || ::fsync(fd.get()) != 0) ec.assign(errno, std::generic_category());
+    }
+    if (!ec && !plat::replaceFile(partial, to)) ec.assign(errno, std::generic_category());
     if (ec) ::unlink(partial.c_str());
     return ec.value();
 }
