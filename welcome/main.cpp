@@ -41,6 +41,7 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::ignoreFileSizeLimitSignal();
     bool headless = false;
     std::string scriptPath;
     std::vector<std::string> words;

@@ -257,9 +257,13 @@ SettingsFileStatus readOne(const std::filesystem::path& path, SettingsSource sou
 
 // The value as it will be written: no control characters, at most its field
 // size and never longer than a line can hold.
-std::string storableValue(const KeyInfo& info, std::string_view value) {
+size_t valueLimit(const KeyInfo& info) {
     size_t limit = kMaxSettingsLineChars - info.name.size() - 1;
-    if (info.fieldChars != 0 && info.fieldChars < limit) limit = info.fieldChars;
+    return info.fieldChars != 0 && info.fieldChars < limit ? info.fieldChars : limit;
+}
+
+std::string storableValue(const KeyInfo& info, std::string_view value) {
+    const size_t limit = valueLimit(info);
     std::string out;
     for (char c : value) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -290,6 +294,11 @@ SettingsReadResult readSettings(const std::filesystem::path& installDir, Setting
     result.userFile = readOne(installDir / kUserSettingsFileName, SettingsSource::UserFile, settings, scrambleAmount);
     result.loginFile = readOne(installDir / kLoginSettingsFileName, SettingsSource::LoginFile, settings, scrambleAmount);
     return result;
+}
+
+size_t longestStoredValue(std::string_view key) {
+    const KeyInfo* info = findKey(key);
+    return info ? valueLimit(*info) : 0;
 }
 
 WriteSettingResult editSettingBytes(std::span<const uint8_t> file, std::string_view key, std::string_view value,

@@ -73,6 +73,11 @@ enum class WriteSettingResult {
 WriteSettingResult editSettingBytes(std::span<const uint8_t> file, std::string_view key, std::string_view value,
                                     std::vector<uint8_t>& out);
 
+// The longest value of key that editSettingBytes writes whole: its field
+// size, or less where the line would be longer than a reader takes. 0 for an
+// unknown key.
+size_t longestStoredValue(std::string_view key);
+
 // Sets key to value in installDir's "ks.cfg", replacing the file atomically
 // with mode 0600. A missing "ks.cfg" is not created.
 WriteSettingResult writeSetting(const std::filesystem::path& installDir, std::string_view key,

@@ -31,7 +31,7 @@ bool StaticArt::parse(std::span<const uint8_t> record) {
 Pixel StaticArt::pixelAt(int x, int y) const {
     Pixel found = 0;
     if (x < 0 || x >= width_) return 0;
-    forEachRun(y, [&](int rx, const UnalignedPixel* px, int n) {
+    forEachRun(y, [&](int rx, UnalignedPixels px, int n) {
         if (x >= rx && x < rx + n) found = px[x - rx];
     });
     return found;
@@ -65,7 +65,7 @@ Visible visibleOf(const ClipRect& rect, int w, int h, int x, int y, bool mirrore
 // Writes image columns [a, b) of a run that starts at column s; mirrored
 // columns land at x + w - b .. and are read backwards.
 void writeSegment(Pixel* rowPtr, const PixelWriter& w, int x, int width, bool mirrored, int s,
-                  const UnalignedPixel* px, int a, int b) {
+                  UnalignedPixels px, int a, int b) {
     if (a >= b) return;
     // Summed in 64 bits: only the final column is known to lie on the surface.
     if (mirrored)
@@ -81,7 +81,7 @@ void drawRunsImpl(const Surface& s, const PixelWriter& w, const StaticArt& art, 
     if (v.empty()) return;
     for (int r = v.r0; r < v.r1; ++r) {
         Pixel* rowPtr = s.row(y + r);
-        art.forEachRun(r, [&](int rx, const UnalignedPixel* px, int n) {
+        art.forEachRun(r, [&](int rx, UnalignedPixels px, int n) {
             writeSegment(rowPtr, w, x, art.width(), mirrored, rx, px, std::max(rx, v.c0), std::min(rx + n, v.c1));
         });
     }
@@ -101,7 +101,7 @@ void drawShadowImpl(const Surface& s, const StaticArt& art, const ClipRect& clip
         if (leanX > INT32_MAX || leanX < INT32_MIN) continue;
         int lean = d / 2;
         Pixel* rowPtr = s.row(static_cast<int>(destY));
-        art.forEachRun(r, [&](int rx, const UnalignedPixel* px, int n) {
+        art.forEachRun(r, [&](int rx, UnalignedPixels px, int n) {
             // Image columns [a, b) whose destination x + lean + col (or the mirrored col) is inside.
             Visible v = visibleOf(rect, w, h, x + lean, y, mirrored);
             writeSegment(rowPtr, shadow, x + lean, w, mirrored, rx, px, std::max(rx, v.c0), std::min(rx + n, v.c1));
@@ -120,7 +120,7 @@ void drawSpansImpl(const Surface& s, const PixelWriter& w, const StaticArt& art,
         const std::vector<Span>& row = spans.rows[static_cast<size_t>(index)];
         if (row.empty()) continue;
         Pixel* rowPtr = s.row(y + r);
-        art.forEachRun(r, [&](int rx, const UnalignedPixel* px, int n) {
+        art.forEachRun(r, [&](int rx, UnalignedPixels px, int n) {
             for (const Span& span : row) {
                 // The span in image columns.
                 ClipRect spanRect{std::max(span.left, rect.left), rect.top, std::min(span.right, rect.right), rect.bottom};
@@ -188,7 +188,7 @@ void drawLandRecord(const Surface& s, const PixelWriter& w, std::span<const uint
             int a = std::max(start, v.c0), b = std::min(start + n, v.c1);
             if (a < b)
                 writePixels(w, s.row(y + r) + (int64_t(x) + a),
-                            reinterpret_cast<const UnalignedPixel*>(record.data() + at) + (a - start), b - a);
+                            UnalignedPixels(record.data() + at) + (a - start), b - a);
         }
         at += 2 * size_t(n);
     }

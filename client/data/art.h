@@ -162,7 +162,7 @@ void StaticArt::forEachRun(int r, F&& f) const {
         int n = count;
         if (static_cast<size_t>(n) > available) n = static_cast<int>(available);
         if (x + n > width_) n = static_cast<int>(width_ - x);
-        if (n > 0) f(static_cast<int>(x), reinterpret_cast<const UnalignedPixel*>(runs_ + 2 * word), n);
+        if (n > 0) f(static_cast<int>(x), UnalignedPixels(runs_ + 2 * word), n);
         if (static_cast<size_t>(count) > available) return;  // the run leaves the record
         word += static_cast<size_t>(count);
         x += count;

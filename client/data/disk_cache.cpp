@@ -22,10 +22,11 @@ constexpr uint32_t kLargestKey = std::numeric_limits<int32_t>::max();
 
 void debugLine(const std::string& text) { plat::debugOutput(text.c_str()); }
 
-// Length of a regular file, -1 when it is missing or not a regular file.
+// Length of a regular file, -1 when it is missing or not a regular file (a
+// link included: it is made anew, never followed).
 int64_t regularFileLength(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return st.st_size;
 }
 

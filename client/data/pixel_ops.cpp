@@ -41,7 +41,7 @@ KS_OP(Grey, 0, ((void)d, h[s & 0x7FFF]))
 #undef KS_OP
 
 template <PixelOp Op, int Step, bool Wide>
-void run(HueShades h, Pixel* dst, const UnalignedPixel* src, int count) {
+void run(HueShades h, Pixel* dst, UnalignedPixels src, int count) {
     constexpr unsigned flags = OpTraits<Op>::kFlags;
     for (int i = 0; i < count; ++i) {
         Pixel s = src[i * Step];
@@ -74,7 +74,7 @@ PixelOp withoutHue(PixelOp op) {
 }
 
 template <int Step, bool Wide>
-void dispatch(PixelOp op, HueShades h, Pixel* dst, const UnalignedPixel* src, int count) {
+void dispatch(PixelOp op, HueShades h, Pixel* dst, UnalignedPixels src, int count) {
     switch (op) {
 #define KS_CASE(name) \
     case PixelOp::name: run<PixelOp::name, Step, Wide>(h, dst, src, count); break;
@@ -103,12 +103,12 @@ HueShades tableOf(const PixelWriter& w) { return w.op == PixelOp::Grey ? w.grey 
 
 }  // namespace
 
-void writePixels(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count) {
+void writePixels(const PixelWriter& w, Pixel* dst, UnalignedPixels src, int count) {
     if (count <= 0) return;
     HueShades table = tableOf(w);
     PixelOp op = table ? w.op : withoutHue(w.op);
     if (op == PixelOp::Copy && !w.use565) {
-        std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(Pixel));
+        std::memcpy(dst, src.bytes(), static_cast<size_t>(count) * sizeof(Pixel));
         return;
     }
     if (w.use565)
@@ -117,11 +117,11 @@ void writePixels(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, in
         dispatch<1, false>(op, table, dst, src, count);
 }
 
-void writePixelsReversed(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count) {
+void writePixelsReversed(const PixelWriter& w, Pixel* dst, UnalignedPixels src, int count) {
     if (count <= 0) return;
     HueShades table = tableOf(w);
     PixelOp op = table ? w.op : withoutHue(w.op);
-    const UnalignedPixel* last = src + (count - 1);
+    UnalignedPixels last = src + (count - 1);
     if (w.use565)
         dispatch<-1, true>(op, table, dst, last, count);
     else

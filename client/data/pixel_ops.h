@@ -4,7 +4,9 @@
 // Every colour is worked on as 5-5-5; with use565 the destination holds 5-6-5,
 // so a pixel read from it is narrowed first and every stored pixel widened.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/types.h"
 
@@ -29,8 +31,28 @@ enum class PixelOp : uint8_t {
     Grey,    // the source's grey, from the grey table (a plain copy without one)
 };
 
-// Pixels read straight from a data record, which may lie at any address.
-typedef uint16_t UnalignedPixel __attribute__((aligned(1), may_alias));
+// Pixels read in place from a data record, which may start at any byte (a
+// disk-cache block lies at any offset). Every read is a memcpy, which compiles
+// to one plain load; a pointer to a less aligned pixel type would not do, as
+// deducing a type (auto, templates) silently drops the lowered alignment.
+class UnalignedPixels {
+public:
+    UnalignedPixels() = default;
+    explicit UnalignedPixels(const uint8_t* bytes) : bytes_(bytes) {}
+    // Pixels already in memory of their own (decoded rows, colour tables).
+    UnalignedPixels(const Pixel* pixels) : bytes_(reinterpret_cast<const uint8_t*>(pixels)) {}
+
+    Pixel operator[](ptrdiff_t i) const {
+        Pixel p;
+        std::memcpy(&p, bytes_ + 2 * i, sizeof p);
+        return p;
+    }
+    UnalignedPixels operator+(ptrdiff_t n) const { return UnalignedPixels(bytes_ + 2 * n); }
+    const uint8_t* bytes() const { return bytes_; }
+
+private:
+    const uint8_t* bytes_ = nullptr;
+};
 
 // The 32 shades of one hue entry, darkest first.
 using HueShades = const uint16_t*;
@@ -55,7 +77,7 @@ inline Pixel shadowOf(Pixel d) { return static_cast<Pixel>(((d & 0x7BDE) >> 1) |
 
 // Writes count pixels to dst[0..count). Forwards reads src[0..count);
 // reversed (mirrored) reads src[count - 1] down to src[0].
-void writePixels(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count);
-void writePixelsReversed(const PixelWriter& w, Pixel* dst, const UnalignedPixel* src, int count);
+void writePixels(const PixelWriter& w, Pixel* dst, UnalignedPixels src, int count);
+void writePixelsReversed(const PixelWriter& w, Pixel* dst, UnalignedPixels src, int count);
 
 }  // namespace ks

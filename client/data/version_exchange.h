@@ -3,12 +3,19 @@
 // tree of stamps, the nodes still to compare, one request outstanding at a
 // time, and the progress shown while leaves are brought up to date.
 //
+// Each node is asked about at most once per exchange: a node whose differing
+// children have all been finished is finished with them, not asked again. A
+// server that calls a node equal after giving it a hash that differs from the
+// client's contradicts itself; the exchange then ends with a debug line.
+//
 // Outside direct-server mode nothing is requested and every answer is
 // ignored.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "data/version_tree.h"
 
@@ -41,7 +48,8 @@ public:
     // Pushes a node whose subtree holds a leaf of the tree; false otherwise.
     bool push(uint32_t node);
     void requestNext();
-    // The node is equal, or its data has been applied.
+    // The server's word that the node is equal, or that its data has been
+    // sent (0x45).
     void done(uint32_t node);
 
     // The server's hashes of the children firstChild..firstChild + 7 (0x3E).
@@ -56,9 +64,18 @@ public:
     static int progressPercent(uint32_t leaf, uint32_t total);
 
 private:
+    // Takes a finished node off the pending list and asks about the next.
+    void finish(uint32_t node);
+    // True (after ending the exchange) when the server now calls `node`
+    // equal although the hash it gave for it differs from the client's.
+    bool contradicted(uint32_t node);
+    void end();
+
     VersionExchangeHooks hooks_;
     VersionTree tree_;
     PendingNodes pending_;
+    std::vector<bool> asked_;                       // nodes asked about in this exchange
+    std::unordered_map<uint32_t, int32_t> claims_;  // the server's hashes of pushed children
     bool direct_ = false;
 };
 

@@ -65,7 +65,7 @@ int chooseCursorSlot(int x, int y, bool warMode, int forced) {
 
 bool findHotspot(const StaticArt& art, int& x, int& y) {
     bool foundX = false, foundY = false, firstRun = true;
-    art.forEachRun(0, [&](int rx, const UnalignedPixel* px, int n) {
+    art.forEachRun(0, [&](int rx, UnalignedPixels px, int n) {
         if (!firstRun) return;
         firstRun = false;
         for (int i = 0; i < n; ++i)
@@ -77,7 +77,7 @@ bool findHotspot(const StaticArt& art, int& x, int& y) {
     });
     for (int r = 0; r < art.height() && !foundY; ++r) {
         firstRun = true;
-        art.forEachRun(r, [&](int, const UnalignedPixel* px, int n) {
+        art.forEachRun(r, [&](int, UnalignedPixels px, int n) {
             if (firstRun && n > 0 && px[0] == kHotspotMark) y = r, foundY = true;
             firstRun = false;
         });

@@ -48,7 +48,7 @@ void spanRow(Pixel* dst, int count, const TexelSink& sink, int64_t u, int64_t v,
              int64_t ds) {
     const int size = sink.texture.size;
     const int64_t maxFixed = int64_t(size - 1) << kFixedShift;
-    const auto* texels = reinterpret_cast<const UnalignedPixel*>(sink.texture.texels);
+    const UnalignedPixels texels(sink.texture.texels);
     for (int i = 0; i < count; ++i) {
         int64_t uu = u, vv = v, ss = s;
         if constexpr (Clamp) {

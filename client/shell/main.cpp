@@ -90,6 +90,7 @@ bool loadScript(const char* path, std::vector<plat::ScriptCommand>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::ignoreFileSizeLimitSignal();
     bool headless = false;
     const char* scriptPath = nullptr;
     const char* audioPath = nullptr;

@@ -18,8 +18,7 @@ bool pictureOf(const ui::UiServices& s, Graphic graphic, StaticArt& out) {
 Pixel displayPixel(Pixel rgb555, bool use565) {
     Pixel out = 0;
     PixelWriter w{PixelOp::Copy, nullptr, use565};
-    UnalignedPixel src = rgb555;
-    writePixels(w, &out, &src, 1);
+    writePixels(w, &out, &rgb555, 1);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
     syncDirectory(dir);
     return true;
 }
+
+void ignoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 bool fileExists(const std::filesystem::path& path) {
     struct stat st {};

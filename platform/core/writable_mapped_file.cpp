@@ -32,7 +32,12 @@ bool WritableMappedFile::open(const std::string& path, size_t size, bool fresh) 
         errno = EINVAL;
         return false;
     }
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0644));
+    // A link is never followed: a planted one would have another file
+    // truncated and written. A fresh file replaces whatever has the name
+    // (a link, or a second name of another file) instead of writing into it.
+    if (fresh && ::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+    UniqueFd fd(::open(path.c_str(),
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (fresh ? O_EXCL : 0), 0644));
     if (!fd.valid()) return false;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return false;

@@ -87,6 +87,35 @@ TEST(StaticArtDecode, RunStartsAfterItsSkip) {
     EXPECT_EQ(c.at(2, 0), 0);
 }
 
+// Records are read in place wherever they lie (a disk-cache block may start
+// at any byte): at an odd address they draw as at an even one.
+TEST(StaticArtDecode, RecordsAtOddAddressesDrawAsAtEvenOnes) {
+    auto atOddAddress = [](const std::vector<uint8_t>& record) {
+        std::vector<uint8_t> shifted(record.size() + 1);
+        std::copy(record.begin(), record.end(), shifted.begin() + 1);
+        return shifted;
+    };
+    const std::vector<uint8_t> record = StaticArtBuilder{4, {{{0, {1, 2, 3}}}, {{1, {4, 5, 6}}}}}.build();
+    const std::vector<uint8_t> shifted = atOddAddress(record);
+    StaticArt even, odd;
+    ASSERT_TRUE(even.parse(record));
+    ASSERT_TRUE(odd.parse(std::span(shifted).subspan(1)));
+    const PixelWriter blend{PixelOp::Blend, nullptr, false};
+    for (auto draw : {&drawRuns, &drawRunsMirrored}) {
+        Canvas a(4, 2, 0x1111), b(4, 2, 0x1111);
+        draw(a.surface(), blend, even, 0, 0);
+        draw(b.surface(), blend, odd, 0, 0);
+        EXPECT_EQ(a.px, b.px);
+    }
+    EXPECT_EQ(odd.pixelAt(2, 1), 5);
+
+    const std::vector<uint8_t> land = test::landRecord(), oddLand = atOddAddress(land);
+    Canvas a(44, 44), b(44, 44);
+    drawLandRecord(a.surface(), kCopy, land, ClipRect{0, 0, 44, 44}, 0, 0);
+    drawLandRecord(b.surface(), kCopy, std::span(oddLand).subspan(1), ClipRect{0, 0, 44, 44}, 0, 0);
+    EXPECT_EQ(a.px, b.px);
+}
+
 TEST(StaticArtDecode, ClipCutsRunsAndRows) {
     // 6 x 4, each row one run covering columns 1..4 with pixels 10r + column.
     StaticArtBuilder b{6, {}};

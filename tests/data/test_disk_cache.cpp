@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "cache_fixture.h"
 #include "data/data_store.h"
@@ -327,6 +328,45 @@ TEST_F(DiskCacheTest, FilesOfTheWrongLengthOrDamagedAreMadeAnew) {
         EXPECT_EQ(std::filesystem::file_size(ks()), 1'000'000u);
         EXPECT_EQ(headerOf(cache->image()).lruHead, -1);
         EXPECT_EQ(checkComplete(*cache), "ok");
+    }
+}
+
+TEST_F(DiskCacheTest, APlantedLinkIsReplacedAndNeverFollowed) {
+    CacheGeometry g = cacheGeometryForMegabytes(1);
+    std::vector<uint8_t> validImage;
+    {
+        auto cache = open(g);
+        ASSERT_TRUE(cache);
+        validImage.assign(cache->image().begin(), cache->image().end());
+    }
+    TempDir outside;
+    const std::string victim = outside.file("victim");
+    struct Case {
+        const char* name;
+        std::optional<std::vector<uint8_t>> victimBytes;  // none: the link dangles
+    };
+    const Case cases[] = {
+        {"to a file holding a whole cache", validImage},
+        {"to a short file", std::vector<uint8_t>{'k', 'e', 'e', 'p'}},
+        {"dangling", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(victim);
+        if (c.victimBytes) test::writeFile(victim, *c.victimBytes);
+        std::filesystem::remove(ks());
+        std::filesystem::create_symlink(victim, ks());
+        auto cache = open(g);
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->opened(), DiskCache::Opened::MadeAnew);
+        ASSERT_NE(fetchMap(*cache, 3), nullptr);
+        cache.reset();
+        EXPECT_FALSE(std::filesystem::is_symlink(ks()));
+        EXPECT_EQ(std::filesystem::file_size(ks()), 1'000'000u);
+        if (c.victimBytes)
+            EXPECT_EQ(test::readFile(victim), *c.victimBytes);
+        else
+            EXPECT_FALSE(std::filesystem::exists(victim));
     }
 }
 

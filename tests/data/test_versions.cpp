@@ -10,6 +10,7 @@
 #include "common/bytes.h"
 #include "data/version_exchange.h"
 #include "data/version_records.h"
+#include "platform/debug.h"
 
 namespace ks {
 namespace {
@@ -111,6 +112,11 @@ TEST(VersionExchange, ProgressFollowsTheLeafIn64Bits) {
 // children's hashes, differing leaves their record (here: the stamp).
 struct Harness {
     VersionTree server;
+    // A server contradicting itself about one node: having given it a hash
+    // that differs, it calls it equal (0x45) or sends the client's own child
+    // hashes for it (0x3E).
+    enum class Lie { None, CallsEqual, EchoesChildren } lie = Lie::None;
+    uint32_t lieAbout = 0;
     std::vector<std::pair<uint32_t, int32_t>> requests;
     std::vector<int> progress;
     int closed = 0;
@@ -130,7 +136,14 @@ struct Harness {
             auto [node, hash] = requests.front();
             requests.erase(requests.begin());
             ++answered;
-            if (server.value(node) == hash) {
+            if (lie != Lie::None && node == lieAbout) {
+                std::array<int32_t, 8> own{};
+                for (uint32_t k = 0; k < 8; ++k) own[k] = client.tree().value(VersionTree::firstChild(node) + k);
+                if (lie == Lie::CallsEqual)
+                    client.done(node);
+                else
+                    client.childHashes(VersionTree::firstChild(node), own);
+            } else if (server.value(node) == hash) {
                 client.done(node);
             } else if (server.isLeaf(node)) {
                 client.leafReplaced(node, server.value(node));
@@ -185,6 +198,40 @@ TEST(VersionExchange, AnAnswerWithoutADifferingChildEndsThatNode) {
     EXPECT_TRUE(h.requests.empty());
     EXPECT_FALSE(h.client.running());
     EXPECT_EQ(h.closed, 1);
+}
+
+TEST(VersionExchange, AServerContradictingItselfEndsTheExchange) {
+    const uint32_t leaf = L::kArt + 100, parent = VersionTree::parent(leaf);
+    struct Case {
+        const char* what;
+        Harness::Lie lie;
+        uint32_t node;
+    };
+    const Case cases[] = {
+        {"the differing leaf called equal", Harness::Lie::CallsEqual, leaf},
+        {"its parent called equal", Harness::Lie::CallsEqual, parent},
+        {"its grandparent called equal", Harness::Lie::CallsEqual, VersionTree::parent(parent)},
+        {"its parent answered with the client's own children", Harness::Lie::EchoesChildren, parent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.server.putLeaf(leaf, 3);
+        h.server.rebuild();
+        h.lie = c.lie;
+        h.lieAbout = c.node;
+        plat::DebugCapture debug;
+        h.client.rebuild();
+        // Each node is asked about once: the walk down to the lie and no further.
+        EXPECT_LE(h.run(), 8u);
+        EXPECT_TRUE(h.requests.empty());
+        EXPECT_FALSE(h.client.running());
+        EXPECT_EQ(h.closed, 1);
+        EXPECT_EQ(h.client.tree().value(leaf), 0);
+        const std::vector<std::string> texts = debug.texts();
+        EXPECT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts.empty() ? std::string::npos : texts[0].find("versioning ended"), std::string::npos);
+    }
 }
 
 TEST(VersionExchange, StrayAnswersChangeNothing) {

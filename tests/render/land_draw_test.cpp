@@ -41,6 +41,8 @@ protected:
         art.add(kLandGraphic, test::landRecord(0x0400));
         art.write(dir.path(), ArtIdx);
         test::IndexedFiles tex;
+        // Every texture starts at an odd byte, as a disk-cache block may: texels are read at any address.
+        tex.data.push_back(0);
         // Guards on both sides: a read past the test texture shows as a value of theirs.
         tex.add(kGuardBefore, texture(64, [](int, int) { return Pixel(0x6000); }), 0);
         tex.add(kTexture64, texture(64, [](int u, int v) { return Pixel(u + 64 * v); }), 0);

@@ -1,11 +1,16 @@
 // Walking through the client program's own parts: walking keys and step
 // requests go through the shell, the network and the walker to the local
 // server, which checks them against the same installation's map.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "client_server_fixture.h"
+#include "data/art.h"
+#include "data/map.h"
+#include "shell/game_data.h"
 #include "move/walker.h"
 #include "net/message_ids.h"
 #include "platform/keys.h"
@@ -184,6 +189,56 @@ TEST_F(WalkE2eTest, WanderingMobilesMovesArePlayedInTheClientsWorld) {
         EXPECT_TRUE(runUntil([&] { return standsWhereTheServerHasIt(m); }, kWalkPasses)) << m.serial;
     // Nothing unknown came: the client asked for no resynchronisation.
     EXPECT_EQ(server->receivedCount(msg::ResyncRequest), 0u);
+}
+
+// Minimum and typical installations read through the disk cache, whose
+// blocks lie at any byte of "cache.ks": the hill's stretched land is drawn
+// from textures read in place there while the player walks up it.
+class CachedWalkE2eTest : public WalkE2eTest {
+protected:
+    void prepareInstallation() override {
+        std::ofstream(installDir / "ks.cfg", std::ios::binary | std::ios::app) << "CacheSize=2\r\n";
+        // Tile data (which land is textured) is read from the installation folder.
+        std::filesystem::copy_file(sharedData() / "tiledata.kdt", installDir / "tiledata.kdt");
+    }
+};
+
+TEST_F(CachedWalkE2eTest, WalkingUpTheHillDrawsItsTexturedLandFromTheCache) {
+    ASSERT_EQ(std::filesystem::file_size(installDir / "cache.ks"), 2'000'000u);
+    // A statics block of an odd length (7 bytes a static), cached before the
+    // walk as by earlier play, puts the blocks cut after it at odd addresses.
+    DataStore& store = app->data().store;
+    const uint32_t column = uint32_t(L::kTownX0 / 8) * kMapBlocksY;
+    bool odd = false;
+    for (uint32_t b = column; b < column + kMapBlocksY && !odd; ++b)
+        odd = store.variableRecord(StaIdx0, Statics0, b).length % 2 == 1;
+    ASSERT_TRUE(odd);
+
+    const int x = L::kHillX - 6, y = L::kHillY - 6, z = app->data().map->landZ(x, y);
+    server->teleport(uint16_t(x), uint16_t(y), int8_t(z));
+    ASSERT_TRUE(settlesAt(x, y, South));
+    // Toward the hill (the walker goes round what is too steep) and up its slope.
+    for (int i = 0; i < 5; ++i) press(plat::key::Down);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            server::PlayerView s = onServer();
+            return walker().pendingCount() == 0 && (player().x != x || player().y != y) && s.x == player().x &&
+                   s.y == player().y;
+        },
+        kWalkPasses));
+    EXPECT_GT(player().z, z);
+    EXPECT_TRUE(boxes().empty());
+
+    // The stretched land around was drawn from textures at odd addresses.
+    ArtReader art(store);
+    bool oddTexture = false;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const LandCell cell = app->data().map->cell(player().x + dx, player().y + dy);
+            const uint16_t id = app->data().tiles.land(cell.graphic).textureId;
+            if (id != 0) oddTexture |= reinterpret_cast<uintptr_t>(art.texture(id).texels) % 2 == 1;
+        }
+    EXPECT_TRUE(oddTexture);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/install_record.h"
+#include "core/paths.h"
 #include "headless/scripted_ui.h"
 #include "image_fixture.h"
 #include "platform/install_store.h"
@@ -201,6 +202,8 @@ const std::vector<FaultCase>& faultCases() {
         {"QuotaFullThenCancel", EDQUOT, true, "box cancel Not Enough Room\n", false, false},
         {"ReadErrorThenYes", EIO, false, "box yes Error\n", true, false},
         {"ReadErrorThenNo", EIO, false, "box no Error\n", false, false},
+        // A file-size limit is met like a full disk.
+        {"FileSizeLimitThenCancel", EFBIG, true, "box cancel Not Enough Room\n", false, false},
     };
     return cases;
 }
@@ -227,6 +230,53 @@ TEST_P(FaultTable, ResultFilesAndRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaultTable, ::testing::Range<size_t>(0, faultCases().size()),
                          [](const auto& info) { return std::string(faultCases()[info.param].name); });
+
+TEST_F(FlowTest, ASkippedFileOnReinstallLeavesNoOldCopy) {
+    install();
+    test::writeFile(game() / "hues.kdt", "old hues", fs::perms::owner_all);
+    int calls = 0;
+    setup.copyFault = [&](const std::string& name, bool write) { return name == "hues.kdt" && !write && calls++ == 1 ? EIO : 0; };
+    Outcome r = run("menu reinstall\ntype advanced\nadvanced game\nbox yes Elvara Online Detected\nsize minimum\n"
+                "folder default\ncopy\nbox yes Error\nadvanced back\ntype quit\nbox yes Quit Installing?\n");
+    ASSERT_TRUE(r.completed) << r.transcript;
+    EXPECT_FALSE(fs::exists(game() / "hues.kdt"));
+    EXPECT_EQ(readFile(game() / "fonts.kdt"), readFile(image.source / "fonts.kdt"));
+}
+
+TEST_F(FlowTest, PartialFilesOfAKilledRunAreRemovedByTheNext) {
+    // Left by a killed maximum installation; a minimum one copies neither file.
+    const fs::path stale[] = {game() / ".map0.kdt.partial", game() / "music/.intro.avi.partial"};
+    for (const fs::path& p : stale) test::writeFile(p, "partial", fs::perms::owner_all);
+    test::writeFile(game() / ".notes.partial", "the user's own", fs::perms::owner_all);
+    Outcome r = run("type advanced\nadvanced game\nsize minimum\nfolder " + game().string() +
+                "\ncopy\nadvanced back\ntype quit\nbox yes Quit Installing?\n");
+    ASSERT_TRUE(r.completed) << r.transcript;
+    for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_EQ(readFile(game() / ".notes.partial"), "the user's own");
+}
+
+TEST_F(FlowTest, AFolderTooLongForItsSettingsLineIsRefusedBeforeCopying) {
+    // CdRomDataPath is kept whole: a longer folder would be cut and name another.
+    const size_t limit = maxSettingsPathChars();
+    const fs::path base = realPath(image.root);
+    ASSERT_LT(base.string().size() + 2, limit);
+    auto folderOf = [&](size_t length) { return base / std::string(length - base.string().size() - 1, 'g'); };
+
+    const fs::path tooLong = folderOf(limit + 1);
+    Outcome r = run("type advanced\nadvanced game\nsize maximum\nfolder " + tooLong.string() +
+                "\nbox ok Choose Directory\nsize back\nadvanced back\ntype quit\nbox yes Quit Installing?\n");
+    ASSERT_TRUE(r.completed) << r.transcript;
+    EXPECT_NE(r.transcript.find("is longer than " + std::to_string(limit) + " characters"), std::string::npos)
+        << r.transcript;
+    EXPECT_FALSE(fs::exists(tooLong));
+    EXPECT_FALSE(stored(plat::kInstallKey, "ExePath"));
+
+    const fs::path longest = folderOf(limit);
+    r = run("type advanced\nadvanced game\nsize maximum\nfolder " + longest.string() +
+            "\nbox yes New Directory\ncopy\nadvanced back\ntype quit\nbox yes Quit Installing?\n");
+    ASSERT_TRUE(r.completed) << r.transcript;
+    EXPECT_NE(readFile(longest / "ks.cfg").find("CdRomDataPath=" + longest.string() + "\r\n"), std::string::npos);
+}
 
 TEST_F(FlowTest, CancelAnsweredNoCopiesEverything) {
     Outcome r = run("type advanced\nadvanced game\nsize minimum\nfolder " + game().string() +

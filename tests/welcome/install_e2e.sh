@@ -3,7 +3,8 @@
 # middle of copying leaves every file complete or absent and a second run
 # completes it; a minimum installation made by the image's own welcome lets
 # the client enter the world of the local server, reading the data it did
-# not copy from the image.
+# not copy from the image; under a file-size limit the client plays without
+# its disk cache and the installer asks for room as for a full disk.
 set -u
 . "$(dirname "$0")/../free_port.sh"
 bin="$1" source_dir="$2"
@@ -88,6 +89,24 @@ wait "$client_pid"; code=$?
 echo "installed client entered the world from the image and exited with $code"
 [ "$code" -eq 0 ] || fail "the client exited with $code"
 
+# Under a file-size limit below its cache's size the client plays without the cache.
+rm -f "$game/cache.ks"
+(ulimit -f 1024; export KS_DEBUG=1; exec "$game/ks" --headless) 2> "$tmp/limited-client.log" &
+client_pid=$!
+pids+=($client_pid)
+for _ in $(seq 300); do
+  grep -q "entered the world" "$tmp/limited-client.log" && break
+  kill -0 "$client_pid" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "entered the world" "$tmp/limited-client.log" || { cat "$tmp/limited-client.log"; fail "under a file-size limit the client did not enter the world"; }
+kill -TERM "$client_pid"
+wait "$client_pid"; code=$?
+[ "$code" -eq 0 ] || fail "under a file-size limit the client exited with $code"
+grep -q "without the disk cache" "$tmp/limited-client.log" || fail "no word of the missing cache: $(cat "$tmp/limited-client.log")"
+[ -e "$game/cache.ks" ] && fail "a file-size limit left cache.ks ($(stat -c %s "$game/cache.ks") bytes)"
+echo "under a file-size limit the client played without its cache"
+
 # 3. The uninstaller that the installation put in the user's data folder.
 "$XDG_DATA_HOME/elvara-online/KSUninstall" > "$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; fail "uninstalling"; }
 [ -e "$game/client" ] || [ -e "$game/ks.cfg" ] && fail "the uninstaller left the game's files"
@@ -95,7 +114,18 @@ grep -q ExePath "$KS_INSTALL_STORE" && fail "the uninstaller left the record"
 [ -e "$XDG_DATA_HOME/applications/elvara-online" ] && fail "the uninstaller left the menu entries"
 echo "uninstalled"
 
-# 4. A second copy of welcome ends at once.
+# 4. Under a file-size limit the installer asks for room as for a full disk,
+# and cancelling leaves no partial file.
+limited="$tmp/limited"
+printf 'type advanced\nadvanced game\nsize maximum\nfolder %s\nbox yes New Directory\ncopy\nbox cancel Not Enough Room\nadvanced back\ntype quit\nbox yes Quit Installing?\n' \
+  "$limited" > "$tmp/limited.txt"
+(ulimit -f 1024; exec "$image/welcome" --headless --script "$tmp/limited.txt") > "$tmp/limited.log" 2>&1 ||
+  { cat "$tmp/limited.log"; fail "installing under a file-size limit"; }
+[ -z "$(find "$limited" -name '*.partial')" ] || fail "a file-size limit left partial files"
+grep -q ExePath "$KS_INSTALL_STORE" && fail "a cancelled installation was recorded"
+echo "under a file-size limit the installer asked for room and left no partial file"
+
+# 5. A second copy of welcome ends at once.
 printf 'box ok ERROR\n' > "$tmp/second.txt"
 flock "$XDG_RUNTIME_DIR/elvara-KSWelcomeMap.lock" \
   "$image/welcome" --headless --script "$tmp/second.txt" > "$tmp/second.log" 2>&1; code=$?

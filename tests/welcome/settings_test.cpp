@@ -63,6 +63,19 @@ TEST(SetConfigValue, KeyIndexOutsideTableRefused) {
     EXPECT_EQ(readFile(f.root / "ks.cfg"), "Sound=on\r\n");
 }
 
+TEST(SetConfigValue, APathLongerThanItsLineHoldsIsRefusedNotCut) {
+    ImageFixture f;
+    writeFile(f.root / "ks.cfg", "Sound=on\r\n", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const size_t limit = longestStoredValue("CdRomDataPath");
+    EXPECT_EQ(limit, 255u - std::string("CdRomDataPath=").size());
+    const std::string longest = "/" + std::string(limit - 1, 'p');
+    EXPECT_EQ(setConfigValue(f.root, kCdRomDataPathKey, longest + "q"), WriteSettingResult::WriteFailed);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_EQ(readFile(f.root / "ks.cfg"), "Sound=on\r\n");
+    EXPECT_EQ(setConfigValue(f.root, kCdRomDataPathKey, longest), WriteSettingResult::Appended);
+    EXPECT_EQ(readFile(f.root / "ks.cfg"), "Sound=on\r\nCdRomDataPath=" + longest + "\r\n");
+}
+
 TEST(SettingsTemplate, ReplacesAnOldFileWithThePrivateTemplate) {
     ImageFixture f;
     std::filesystem::path d = f.root / "game";

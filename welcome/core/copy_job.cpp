@@ -10,11 +10,13 @@
 
 #include "core/paths.h"
 #include "platform/unique_fd.h"
+#include "platform/writable_mapped_file.h"
 
 namespace ks::welcome {
 namespace {
 
-bool isNoRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+// A file-size limit (EFBIG) is met like a full disk: more room, or cancel.
+bool isNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // Makes the folder a list name lies in (only "music/..." has one); a link or a
 // file in its place is refused rather than followed.
@@ -159,9 +161,14 @@ void CopyJob::run() {
                 const std::string& name = plan_.lists[l][failing];
                 bool noRoom = isNoRoom(r.error);
                 if (ask({noRoom ? CopyQuestionKind::NotEnoughRoom : CopyQuestionKind::Error, name, r.error})) {
-                    // OK after a full disk copies the file again; Yes after an error skips it.
+                    // OK after a full disk copies the file again; Yes after an
+                    // error skips it, and an older copy must not stay beside
+                    // the new files.
                     first = noRoom ? failing : failing + 1;
-                    if (!noRoom) finishFile(sizes_[l][failing]);
+                    if (!noRoom) {
+                        removeDestination(name);
+                        finishFile(sizes_[l][failing]);
+                    }
                     continue;
                 }
                 std::lock_guard lock(mutex_);
@@ -202,7 +209,7 @@ CopyResult CopyJob::copyInKernel(int in, int out, uint64_t offset, size_t want, 
         if (n < 0 && got == 0 && offset == 0 &&
             (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
             return {};
-        if (n < 0) return {isNoRoom(errno) || errno == EFBIG ? CopyCode::WriteError : CopyCode::ReadError, errno};
+        if (n < 0) return {isNoRoom(errno) ? CopyCode::WriteError : CopyCode::ReadError, errno};
         if (n == 0) return {CopyCode::ReadError, EIO};  // the file shrank under us
         got += size_t(n);
     }
@@ -280,9 +287,21 @@ CopyResult CopyJob::copyOneFile(const std::string& name) {
     }
     // The execute bits of programs are kept; the owner can always replace the file.
     if (::fchmod(out.get(), (st.st_mode & 0777) | S_IWUSR) != 0) return fail(CopyCode::WriteError, errno);
+    // On disk before it takes the final name, so a crash never leaves a short file there.
+    if (::fsync(out.get()) != 0) return fail(CopyCode::WriteError, errno);
     if (int e = out.close()) return fail(CopyCode::WriteError, e);
-    if (::rename(partial.c_str(), to.c_str()) != 0) return fail(CopyCode::WriteError, errno);
+    if (!plat::replaceFile(partial, to)) return fail(CopyCode::WriteError, errno);
     return {};
+}
+
+void CopyJob::removeDestination(const std::string& name) {
+    const std::filesystem::path to = plan_.destination / name;
+    struct stat st {};
+    // Never through a link in place of its folder; a link in place of the
+    // file is removed itself.
+    if (to.parent_path() != plan_.destination && (::lstat(to.parent_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return;
+    if (::lstat(to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(to.c_str());
 }
 
 }  // namespace ks::welcome

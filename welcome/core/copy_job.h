@@ -118,6 +118,8 @@ private:
     // Posts a question and waits for its answer; false for Cancel / No or an abort.
     bool ask(CopyQuestion q);
     void report(uint64_t fileDone, uint64_t fileSize);
+    // Deletes the installed file of a list name that was skipped.
+    void removeDestination(const std::string& name);
     void finishFile(uint64_t measuredSize);
 
     CopyPlan plan_;

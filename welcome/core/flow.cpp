@@ -1,5 +1,6 @@
 #include "core/flow.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include "core/install_record.h"
 #include "core/paths.h"
 #include "core/texts.h"
+#include "platform/unique_fd.h"
+#include "platform/writable_mapped_file.h"
 
 namespace ks::welcome {
 namespace {
@@ -29,7 +32,12 @@ int copyProgram(const std::filesystem::path& from, const std::filesystem::path& 
     ::unlink(partial.c_str());
     std::filesystem::copy_file(from, partial, ec);
     if (!ec) std::filesystem::permissions(partial, std::filesystem::perms(0755), ec);
-    if (!ec && ::rename(partial.c_str(), to.c_str()) != 0) ec.assign(errno, std::generic_category());
+    // On disk before it takes the final name.
+    if (!ec) {
+        plat::UniqueFd fd(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid() || ::fsync(fd.get()) != 0) ec.assign(errno, std::generic_category());
+    }
+    if (!ec && !plat::replaceFile(partial, to)) ec.assign(errno, std::generic_category());
     if (ec) ::unlink(partial.c_str());
     return ec.value();
 }
@@ -196,7 +204,7 @@ WelcomeFlow::State WelcomeFlow::chooseFolder() {
     auto typed = ui_.chooseDirectory(chooser);
     if (!typed) return back();
     if (!printable(*typed) || typed->empty()) {
-        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(*typed));
+        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(*typed, maxSettingsPathChars()));
         return State::ChooseSize;
     }
     std::filesystem::path folder = normalFolder(*typed);
@@ -204,13 +212,15 @@ WelcomeFlow::State WelcomeFlow::chooseFolder() {
         show(text::kFolderRefusedCaption, text::folderInsideImage(folder.string()));
         return State::ChooseSize;
     }
-    // ks.cfg keeps CdRomDataPath as one word: the installation for maximum, the image otherwise.
-    if (size_ == InstallSize::Maximum && !fitsOneWord(folder.string())) {
-        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(folder.string()));
+    // ks.cfg keeps CdRomDataPath whole as one word: the installation (its real
+    // path, as written) for maximum, the image otherwise. Refused before
+    // anything is copied.
+    if (size_ == InstallSize::Maximum && !fitsOneWord(realPath(folder).string())) {
+        show(text::kFolderRefusedCaption, text::folderHasWhiteSpace(realPath(folder).string(), maxSettingsPathChars()));
         return State::ChooseSize;
     }
     if (size_ != InstallSize::Maximum && !fitsOneWord(setup_.source.string())) {
-        show(text::kFolderRefusedCaption, text::imageHasWhiteSpace(setup_.source.string()));
+        show(text::kFolderRefusedCaption, text::imageHasWhiteSpace(setup_.source.string(), maxSettingsPathChars()));
         return State::ChooseSize;
     }
     if (!isFolder(folder)) {
@@ -303,6 +313,8 @@ bool WelcomeFlow::finishCopy() {
 }
 
 WelcomeFlow::State WelcomeFlow::copyFiles() {
+    // A killed run may have left partial files of files this size does not copy.
+    removePartialFiles(folder_);
     CopyPlan plan;
     plan.source = setup_.source;
     plan.destination = folder_;

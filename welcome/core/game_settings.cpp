@@ -9,6 +9,12 @@ namespace ks::welcome {
 
 WriteSettingResult setConfigValue(const std::filesystem::path& installDir, int key, const std::string& value) {
     if (key < 0 || key >= int(kConfigKeys.size())) return WriteSettingResult::UnknownKey;
+    // The installer's values are paths: one cut short would name another folder.
+    const size_t limit = longestStoredValue(kConfigKeys[size_t(key)]);
+    if (limit != 0 && value.size() > limit) {
+        errno = ENAMETOOLONG;
+        return WriteSettingResult::WriteFailed;
+    }
     return writeSetting(installDir, kConfigKeys[size_t(key)], value);
 }
 

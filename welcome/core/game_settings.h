@@ -22,7 +22,9 @@ inline constexpr std::array<const char*, 20> kConfigKeys = {
 };
 inline constexpr int kCdRomDataPathKey = 1;
 
-// Writes key index k into installDir's "ks.cfg". A missing file is not created.
+// Writes key index k into installDir's "ks.cfg". A missing file is not
+// created; a value longer than the key's line holds is refused (WriteFailed,
+// errno ENAMETOOLONG), never cut.
 WriteSettingResult setConfigValue(const std::filesystem::path& installDir, int key, const std::string& value);
 
 // Replaces installDir's "ks.cfg" with the size's template from the image's

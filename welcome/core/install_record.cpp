@@ -120,19 +120,31 @@ RemoveResult removeOldInstallation(const std::filesystem::path& oldDir, const st
     return removeInstallerFiles(oldDir);
 }
 
-RemoveResult removeInstallerFiles(const std::filesystem::path& folder) {
-    const std::filesystem::path dir = realPath(folder);
-    if (!realFolder(dir)) return RemoveResult::Failed;
-    std::vector<std::string> names = {"ks.cfg", "cache.ks"};
+namespace {
+
+// Removes dir/name (or only its partial copy) for each name given and each
+// name of the file lists. Files in a subfolder only when that subfolder is a
+// real folder, not a link.
+bool removeListedFiles(const std::filesystem::path& dir, std::vector<std::string> names, bool partialOnly) {
     for (auto* list : listsFor(InstallSize::Maximum)) names.insert(names.end(), list->begin(), list->end());
     bool ok = true;
     for (const std::string& name : names) {
         std::filesystem::path path = dir / name;
-        // Files in a subfolder only when that subfolder is a real folder, not a link.
         if (path.parent_path() != dir && !realFolder(path.parent_path())) continue;
-        ok = removeOwnFile(path) && ok;
+        if (!partialOnly) ok = removeOwnFile(path) && ok;
         ok = removeOwnFile(partialName(path)) && ok;
     }
+    return ok;
+}
+
+}  // namespace
+
+bool removePartialFiles(const std::filesystem::path& dir) { return removeListedFiles(dir, {}, true); }
+
+RemoveResult removeInstallerFiles(const std::filesystem::path& folder) {
+    const std::filesystem::path dir = realPath(folder);
+    if (!realFolder(dir)) return RemoveResult::Failed;
+    bool ok = removeListedFiles(dir, {"ks.cfg", "cache.ks"}, false);
     for (const char* sub : {"music", "patch"})
         if (realFolder(dir / sub)) ::rmdir((dir / sub).c_str());
     ::rmdir(dir.c_str());

@@ -49,6 +49,9 @@ enum class RemoveResult { Removed, Refused, Failed };
 // "ks.cfg", "cache.ks", partial files), then its subfolders and dir itself
 // when they are empty. Links are never followed and nothing else is deleted.
 RemoveResult removeInstallerFiles(const std::filesystem::path& dir);
+// Removes the partial files an interrupted copy left in dir (the hidden
+// temporary names of every file of the lists, whatever size was copying).
+bool removePartialFiles(const std::filesystem::path& dir);
 // removeInstallerFiles on the old installation when reinstalling elsewhere;
 // refused when either folder lies inside the other (real paths compared).
 RemoveResult removeOldInstallation(const std::filesystem::path& oldDir, const std::filesystem::path& newDir);

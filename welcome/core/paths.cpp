@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "config/settings_file.h"
+
 namespace ks::welcome {
 namespace {
 
@@ -43,8 +45,10 @@ bool printable(const std::string& path) {
     return true;
 }
 
+size_t maxSettingsPathChars() { return longestStoredValue("CdRomDataPath"); }
+
 bool fitsOneWord(const std::string& path) {
-    if (path.empty() || path.size() > kMaxSettingsPathChars) return false;
+    if (path.empty() || path.size() > maxSettingsPathChars()) return false;
     for (unsigned char c : path)
         if (c <= ' ' || c == 127) return false;
     return true;

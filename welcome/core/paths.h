@@ -16,8 +16,8 @@ bool samePlace(const std::filesystem::path& a, const std::filesystem::path& b);
 // True when inner is outer or lies inside it (real paths compared).
 bool isSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
-// "ks.cfg" keeps a folder as one word of at most 260 characters.
-constexpr size_t kMaxSettingsPathChars = 260;
+// "ks.cfg" keeps a folder as one word, no longer than its settings line holds.
+size_t maxSettingsPathChars();
 bool fitsOneWord(const std::string& path);
 // No control characters (a desktop entry or the store would break on them).
 bool printable(const std::string& path);

@@ -198,20 +198,21 @@ inline constexpr const char* kCfgOpenFailed = "INTERNAL ERROR: Unable to open .c
 
 // Linux only: refusals and failures the original platform could not meet.
 inline constexpr const char* kFolderRefusedCaption = "Choose Directory";
-inline std::string folderHasWhiteSpace(const std::string& dir) {
-    return "The directory \"" + dir +
-           "\" contains white space or control characters, or is longer than 260 characters.\n\nElvara Online keeps "
-           "this directory in its settings file as one word.  Please choose another directory.";
+inline std::string folderHasWhiteSpace(const std::string& dir, size_t maxChars) {
+    return "The directory \"" + dir + "\" contains white space or control characters, or is longer than " +
+           std::to_string(maxChars) +
+           " characters.\n\nElvara Online keeps this directory in its settings file as one word.  Please choose "
+           "another directory.";
 }
 inline std::string folderInsideImage(const std::string& dir) {
     return "The directory \"" + dir +
            "\" is the installation image itself or lies inside it.\n\nPlease choose another directory.";
 }
-inline std::string imageHasWhiteSpace(const std::string& dir) {
+inline std::string imageHasWhiteSpace(const std::string& dir, size_t maxChars) {
     return "The installation image at \"" + dir +
-           "\" lies in a folder whose name contains white space, or is longer than 260 characters.  Minimum and "
-           "typical installations keep that folder in the settings file as one word.\n\nPlease choose the maximum "
-           "installation, or run this program from another folder.";
+           "\" lies in a folder whose name contains white space, or is longer than " + std::to_string(maxChars) +
+           " characters.  Minimum and typical installations keep that folder in the settings file as one "
+           "word.\n\nPlease choose the maximum installation, or run this program from another folder.";
 }
 inline std::string settingsFailed(const std::string& file, const std::string& systemMessage) {
     return "An error occurred while copying the file " + file + ":\n\n" + systemMessage;

@@ -38,4 +38,9 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
 
 bool fileExists(const std::filesystem::path& path);
 
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, which
+// every writer meets like a full disk, instead of killing the process with
+// SIGXFSZ half way through a file. Called first thing by each program.
+void ignoreFileSizeLimitSignal();
+
 }  // namespace plat

@@ -19,10 +19,11 @@ public:
     WritableMappedFile& operator=(const WritableMappedFile&) = delete;
 
     // Opens (creating if missing) and maps `size` bytes of path read-write and
-    // shared. `fresh` empties the file first, so it holds `size` zero bytes.
-    // The whole size is allocated on disk before mapping, so a full disk is
-    // reported here (errno ENOSPC or EFBIG) and never later as SIGBUS when a
-    // page is written. Anything but a regular file is refused.
+    // shared. `fresh` makes a new file in place of whatever has the name, so
+    // it holds `size` zero bytes. The whole size is allocated on disk before
+    // mapping, so a full disk is reported here (errno ENOSPC or EFBIG) and
+    // never later as SIGBUS when a page is written. Anything but a regular
+    // file is refused, and a symbolic link is never followed.
     bool open(const std::string& path, size_t size, bool fresh);
     // Writes every changed page to disk and waits for it.
     bool flush();
