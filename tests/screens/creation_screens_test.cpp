@@ -311,8 +311,8 @@ TEST_F(CreationTest, CreateSendsEveryChoice) {
     std::vector<uint8_t> sent(m.bytes().begin(), m.bytes().end());
     EXPECT_EQ(sent, expectedCreate());
     EXPECT_EQ(sent.size(), 98u);
-    const std::vector<std::pair<std::string, std::string>> written = {{"PlayerName", "Aldous Reed"},
-                                                                        {"Password", scrambleText("secret")}};
+    const std::vector<std::pair<std::string, std::string>> written = {
+        {"PlayerName", "Aldous Reed"}, {"Password", scrambleText("secret")}, {"DefaultChar", "1"}};
     EXPECT_EQ(settings, written);
     EXPECT_EQ(chatResets, std::vector<int>{1});
 }
@@ -330,6 +330,7 @@ TEST_F(CreationTest, PasswordIsSavedOnlyWhenAsked) {
         click(395, 285);
         std::vector<std::pair<std::string, std::string>> written = {{"PlayerName", "Ida Reed"}};
         if (save) written.emplace_back("Password", scrambleText("pw"));
+        written.emplace_back("DefaultChar", "1");
         EXPECT_EQ(settings, written) << save;
     }
 }
