@@ -9,6 +9,7 @@
 
 #include "net/message_ids.h"
 #include "windows/container_gump.h"
+#include "windows/message_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/stack_gump.h"
 #include "world_golden_fixture.h"
@@ -92,6 +93,26 @@ TEST_F(ItemWindowsE2eTest, PaperdollsOfThePlayerAndOfAWoman) {
     EXPECT_TRUE(own->own());
     EXPECT_FALSE(own->title().empty());
     EXPECT_TRUE(shows(world().player().graphic == 401 ? "paperdoll_own_female" : "paperdoll_own_male"));
+    EXPECT_EQ(own->x, 640 - app->gumps().services().gumps->gumpSize(windows::kPaperdollGumpId).width);
+    EXPECT_EQ(own->y, 0);
+
+    // A double click on the guide seal opens the game's web site through the
+    // desktop; when no browser starts, a message says so.
+    Size seal = app->gumps().services().gumps->gumpSize(windows::kGuideIconArt);
+    int sx = 27 + seal.width / 2, sy = 196 + seal.height / 2;
+    own->toScreen(sx, sy);
+    doubleClick(sx, sy);
+    settleFor(20);
+    EXPECT_EQ(backend.recordedPrograms().opened, std::vector<std::string>{"https://www.elvara.example/"});
+    backend.recordedPrograms().works = false;
+    settleFor(600);
+    doubleClick(sx, sy);
+    settleFor(20);
+    ASSERT_NE(app->gumps().modal(), nullptr);
+    auto* box = dynamic_cast<windows::CMessageGump*>(app->gumps().modal());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Web browser not found!");
+    box->confirm();
     app->gumps().destroy(own);
     ASSERT_TRUE(runUntil([&] { return open<windows::CPaperdollGump>(kNoSerial) == nullptr; }, kPasses));
 

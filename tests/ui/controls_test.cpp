@@ -688,9 +688,11 @@ TEST_F(ControlsTest, WindowClassIdsWithoutAnOpenerOpenNothing) {
     CGumpManager::Opener opener;
     opener.create = [&](CGumpManager& m, Serial, int, CGump* parent) -> CGump* {
         ++created;
-        return m.create<Recorder>(parent);
+        CGump* g = m.create<Recorder>(parent);
+        g->name = "configuration";
+        return g;
     };
-    opener.matches = [](const CGump& g, int) { return g.name == std::string("normal gump"); };
+    opener.matches = [](const CGump& g, int) { return g.name == std::string("configuration"); };
     manager->setOpener(kClientConfigGump, opener);
     CGump* config = manager->OpenGump(kNoSerial, kClientConfigGump);
     ASSERT_NE(config, nullptr);
