@@ -57,6 +57,7 @@ public:
     int caret() const { return caret_; }
     int firstVisible() const { return firstVisible_; }
     Hue hue() const { return hue_; }
+    int font() const { return font_; }
     void setHue(Hue h);
 
     // --- look and behaviour ------------------------------------------------
