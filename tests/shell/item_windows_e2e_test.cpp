@@ -2,7 +2,8 @@
 // own parts: a double click on the player opens its paperdoll, one on the
 // paperdoll's backpack opens the backpack, gold dragged out asks for an
 // amount, and the amount taken goes into a chest's window. Golden frames of
-// the windows as the player sees them.
+// the windows as the player sees them (the amount window among them); a
+// double click on the guide seal opens the game's web site.
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,7 +147,8 @@ TEST_F(ItemWindowsE2eTest, GoldFromTheBackpackIntoAChestWithAnAmount) {
     // The backpack, by a double click on it in the player's paperdoll.
     windows::CPaperdollGump* doll = dollByClicking([](world::CWorldObject& o) { return o.isPlayer(); });
     ASSERT_NE(doll, nullptr);
-    gumps.MoveBy(doll, 0, 150, true);
+    // Moved from the top right corner to the left, clear of the chest's window.
+    gumps.MoveBy(doll, 10 - doll->x, 160 - doll->y, true);
     settleFor(50);
     int px = -1, py = -1;
     for (int ly = 20; ly < doll->height && px < 0; ++ly)
@@ -178,6 +180,7 @@ TEST_F(ItemWindowsE2eTest, GoldFromTheBackpackIntoAChestWithAnAmount) {
     moveTo(gx + 8, gy);
     ASSERT_TRUE(runUntil([&] { return open<windows::CStackGump>(gold) != nullptr; }, kPasses));
     release(gx + 8, gy);
+    EXPECT_TRUE(shows("windows_amount"));
     type('7');
     type(13);
     ASSERT_TRUE(runUntil([&] { return world().held.holding; }, kPasses));
