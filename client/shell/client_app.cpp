@@ -256,7 +256,8 @@ void ClientApp::leaveFullScreen() {
 
 void ClientApp::openInBrowser(const std::string& target) {
     leaveFullScreen();
-    if (!backend_.programs().openDocument(target)) showMessageWindow(screens::login_text::kNoBrowser, ui::kNoGump, false);
+    if (!backend_.programs().openDocument(target))
+        showMessageWindow(screens::login_text::kNoBrowser, ui::kNoGump, false);
 }
 
 void ClientApp::present() {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -15,11 +16,15 @@ namespace {
 // The caller never waits for what it starts (a browser may run for hours), so
 // a detached thread collects the child's exit and no zombie is left behind.
 void reapInBackground(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the ended child stays a zombie until we exit.
+    }
 }
 
 bool spawn(const char* program, bool searchPath, const std::vector<std::string>& args) {

@@ -143,7 +143,8 @@ TEST_F(ControlsTest, CaretShowsOnlyWithTheFocus) {
 
 TEST_F(ControlsTest, FieldsAreDrawnFromCreation) {
     // An empty field with art shows its art before anything is typed or set.
-    auto* f = manager->create<Field>(owner, manager->services(), 10, 10, kFieldArt, 0, Field::Text, 20, 0, Hue(0), true, false);
+    auto* f = manager->create<Field>(owner, manager->services(), 10, 10, kFieldArt, 0, Field::Text, 20, 0, Hue(0),
+                                     true, false);
     EXPECT_TRUE(holds(f->frames[0], 0x2222));
 }
 

@@ -110,7 +110,8 @@ TEST_F(MessageGolden, EachWindowKind) {
         {"message_two_lines",
          [](MessageGolden& t) {
              const char* text = "This character already exists.\nPlaying...";
-             OpenMessage(t.gumps->services(), *t.gumps, text, ui::kNoGump, needsLargeMessage(t.gumps->services(), text));
+             OpenMessage(t.gumps->services(), *t.gumps, text, ui::kNoGump,
+                         needsLargeMessage(t.gumps->services(), text));
          }},
         {"message_large_waiting",
          [](MessageGolden& t) {
