@@ -36,9 +36,10 @@ CThumbGump* CCreationScreen::slider(int gx, int gxEnd, int gy) {
     return t;
 }
 
-CInputControlGump* CCreationScreen::box(int gx, int gy, int w, int h, CInputControlGump::Mode mode, int limit) {
-    return manager()->create<CInputControlGump>(this, gx - screenX_, gy - screenY_, w, h, mode, limit,
-                                                kCreationFont, ui::kTextHue, false, false, false);
+CInputControlGump* CCreationScreen::box(int gx, int gy, int w, int h, CInputControlGump::Mode mode, int limit,
+                                        int font) {
+    return manager()->create<CInputControlGump>(this, gx - screenX_, gy - screenY_, w, h, mode, limit, font,
+                                                ui::kTextHue, false, false, false);
 }
 
 CInputControlGump* CCreationScreen::field(int gx, int gy, int art, int limit) {

@@ -14,6 +14,9 @@
 namespace ks::screens {
 
 constexpr int kCreationFont = 1;
+// The statistic boxes are 12 pixels high: font 1's digits, below the box's
+// top margin, would lose their bottom rows; this smaller font's fit.
+constexpr int kSmallNumberFont = 9;
 constexpr int kThumbArt = 1209, kThumbHoverArt = 1210;
 
 class CCreationScreen : public ui::CGump {
@@ -41,7 +44,8 @@ protected:
     ui::CButtonGump* button(int gx, int gy, int normalArt, int pressedArt, int hoverArt, std::function<void()> act,
                             ui::CButtonGump::Mode mode = ui::CButtonGump::Push);
     ui::CThumbGump* slider(int gx, int gxEnd, int gy);
-    ui::CInputControlGump* box(int gx, int gy, int w, int h, ui::CInputControlGump::Mode mode, int limit);
+    ui::CInputControlGump* box(int gx, int gy, int w, int h, ui::CInputControlGump::Mode mode, int limit,
+                               int font = kCreationFont);
     ui::CInputControlGump* field(int gx, int gy, int art, int limit);
     // Opens a choice list for a box; its choice arrives in choiceMade.
     void openList(ui::CInputControlGump* box, int art, const std::vector<std::pair<int, std::string>>& choices);

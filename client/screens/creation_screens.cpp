@@ -131,6 +131,10 @@ void CCharacterCreation::create() {
     if (hooks_.writeSetting) {
         hooks_.writeSetting("PlayerName", c.name);
         if (hooks_.savePassword && hooks_.savePassword()) hooks_.writeSetting("Password", scrambleText(c.password));
+        // The new character becomes the default. Rows are filled in slot
+        // order and every slot below the lowest free one is taken, so its
+        // row in the next character list is its slot number.
+        hooks_.writeSetting("DefaultChar", std::to_string(c.slot));
     }
     if (hooks_.resetChatColours) hooks_.resetChatColours(int(c.slot));
     if (auto* s = dynamic_cast<CCreationScreen*>(find(CreationStep::Start))) s->setWaiting(true);

@@ -66,7 +66,8 @@ struct CreationHooks {
     std::function<void()> showSelection;
     // Create: the login sequence's requestCreate (it shows the waiting text).
     std::function<void(const CreateCharacterChoices&)> requestCreate;
-    // "ks.cfg" keys written on Create.
+    // "ks.cfg" keys written on Create: PlayerName, Password (when saved) and
+    // DefaultChar (the new character's row).
     std::function<void(std::string_view key, std::string_view value)> writeSetting;
     // Create: the speech and emote colours of the new character's slot go
     // back to 0 ("chardata.kdt").

@@ -28,7 +28,8 @@ public:
         profession_ = profession->id();
         button(283, 177, 1212, 1213, 0, [this] { openProfessions(); });
         for (int i = 0; i < 3; ++i) {
-            numbers_[i] = box(kRowBoxX[i], kRowBoxY[i], 27, 12, CInputControlGump::Number, 70)->id();
+            numbers_[i] =
+                box(kRowBoxX[i], kRowBoxY[i], 27, 12, CInputControlGump::Number, 70, kSmallNumberFont)->id();
             sliders_[i] = slider(kSliderStart, kSliderEnd, kSliderY[i])->id();
         }
         button(182, 310, 1218, 1219, 0, [this] { creation_.cancel(); });

@@ -75,6 +75,9 @@ void CLoginScreens::showMessage(const LoginMessage& m) {
         showMainMenu();
         owner = mainMenu_;
     }
+    // A refusal while the creation screens stand in for the selection screen
+    // leaves it put away: confirming the message must not bring it back.
+    if (owner == selection_ && creating_) owner = ui::kNoGump;
     message(m.text, owner, m.after != AfterMessage::Continue);
 }
 
@@ -155,6 +158,7 @@ void CLoginScreens::showMainMenu() {
 }
 
 void CLoginScreens::closeScreens() {
+    creating_ = false;
     if (hooks_.closeCreation) hooks_.closeCreation();
     closeWaiting();
     destroySelectionScreen();
@@ -355,11 +359,16 @@ void CLoginScreens::newCharacter() {
     }
     if (!hooks_.startCreation) return;
     setEnabled(selection_, false);
+    // The creation screens take its place; it would show round their edges.
+    if (ui::CGump* s = gumps_.find(selection_)) s->visible = false;
+    creating_ = true;
     hooks_.startCreation();
 }
 
 void CLoginScreens::creationBack() {
+    creating_ = false;
     if (!gumps_.find(selection_)) selection_ = CSelectionScreenGump::open(gumps_, *this)->id();
+    if (ui::CGump* s = gumps_.find(selection_)) s->visible = true;
     setEnabled(selection_, true);
     gumps_.BringToFront(gumps_.find(selection_));
     gumps_.SetFocus(gumps_.find(selection_));

@@ -61,7 +61,8 @@ struct LoginScreenHooks {
     std::function<void(std::string_view key, std::string_view value)> writeSetting;
     // Stores the account password scrambled ("" forgets it).
     std::function<void(std::string_view password)> writeAccountPassword;
-    // New character: the creation screens take over (the selection screen is disabled).
+    // New character: the creation screens take over (the selection screen is
+    // disabled and hidden until creationBack).
     std::function<void()> startCreation;
     // The login screens close (the world was entered): creation's screens go too.
     std::function<void()> closeCreation;
@@ -167,6 +168,7 @@ private:
     std::array<SelectionRow, kCharacterSlots> rows_;
     std::array<std::string, kCharacterSlots> passwords_;  // by slot
     int selected_ = 0;
+    bool creating_ = false;  // the creation screens are up in the selection screen's place
 };
 
 }  // namespace ks::screens

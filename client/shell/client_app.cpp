@@ -6,6 +6,7 @@
 #include "platform/debug.h"
 #include "platform/keys.h"
 #include "render/screen_setup.h"
+#include "screens/login_screens.h"
 #include "shell/commands.h"
 #include "windows/message_gump.h"
 
@@ -251,6 +252,12 @@ void ClientApp::redrawNow() {
 
 void ClientApp::leaveFullScreen() {
     if (window_ && window_->fullScreen()) toggleFullScreen();
+}
+
+void ClientApp::openInBrowser(const std::string& target) {
+    leaveFullScreen();
+    if (!backend_.programs().openDocument(target))
+        showMessageWindow(screens::login_text::kNoBrowser, ui::kNoGump, false);
 }
 
 void ClientApp::present() {

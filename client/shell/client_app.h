@@ -140,6 +140,9 @@ public:
     void replayIntro() { playIntro(); }
     // Back to a window when full screen (before a browser opens).
     void leaveFullScreen();
+    // Opens a document or web address with the desktop's browser, out of full
+    // screen first; shows "Web browser not found!" when none can be started.
+    void openInBrowser(const std::string& target);
     // Draws the windows and presents the frame now, outside the game tick.
     void redrawNow();
 

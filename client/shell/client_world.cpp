@@ -282,6 +282,7 @@ void ClientWorld::registerItemWindows() {
     actions.showGuideText = [this](ui::GumpId paperdoll, int x, int y) {
         texts_->showOverWindow(paperdoll, x, y, kGuideText, kGuideHue, kGuideFont);
     };
+    actions.openWebSite = [this] { app_.openInBrowser(kGameSite); };
     gumps.setContainerOpener(windows::containerOpener(links()));
     gumps.setOpener(windows::kPaperdollGumpId, windows::paperdollOpener(links(), actions));
     gumps.setOpener(windows::kStackGumpId, windows::stackOpener(links()));

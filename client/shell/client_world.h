@@ -183,6 +183,8 @@ private:
     static constexpr const char* kGuideText = "KS Guide";
     static constexpr Hue kGuideHue = 946;
     static constexpr uint16_t kGuideFont = 3;
+    // The game's web site, opened by a double click on the guide seal.
+    static constexpr const char* kGameSite = "https://www.elvara.example/";
     static constexpr int kDeathTextX = 320, kDeathTextY = 240;
     static constexpr uint16_t kDeathTextFont = 3;
 

@@ -29,7 +29,9 @@ void printHelp() {
         "  --headless   run without a display (no window; real clock and network);\n"
         "               every message box is written to standard error as\n"
         "               \"box: CAPTION: TEXT\" and answered with OK (Yes), and every\n"
-        "               message window as \"message: TEXT\" (it stays open).\n"
+        "               message window as \"message: TEXT\" (it stays open);\n"
+        "               programs and web pages it would open are written as\n"
+        "               \"start: PROGRAM ARGS\" and \"open: ADDRESS\", not started.\n"
         "               Ends on SIGINT or SIGTERM. Used by end-to-end tests.\n"
         "  --script FILE  with --headless: feed the client input from FILE, one\n"
         "               command a line, played in real time from start-up:\n"
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
         auto h = std::make_unique<plat::HeadlessBackend>(plat::HeadlessBackend::ClockKind::Real);
         // Nobody sees a headless run's message boxes: they go to standard error.
         h->recordedDialogs().toStandardError = true;
+        // Nor does it start programs or a browser: those are reported there too.
+        h->recordedPrograms().toStandardError = true;
         if (scriptPath) h->playScript(std::move(script)), player = h->script();
         if (audioPath) {
             if (!h->recordAudioTo(audioPath)) return 2;

@@ -3,7 +3,6 @@
 #include "config/chardata.h"
 #include "config/settings_file.h"
 #include "platform/install_store.h"
-#include "platform/process.h"
 #include "windows/message_gump.h"
 
 namespace ks {
@@ -35,13 +34,13 @@ void ClientNetwork::makeScreens() {
     screens::LoginScreenHooks hooks;
     hooks.replayIntro = [this] { app_.replayIntro(); };
     hooks.leaveFullScreen = [this] { app_.leaveFullScreen(); };
-    hooks.openBrowser = [](const std::string& target) { return plat::openWithDesktop(target); };
+    hooks.openBrowser = [this](const std::string& target) { return backend_.programs().openDocument(target); };
     hooks.mediaPath = [] {
         plat::InstallStore store(plat::InstallStore::defaultPath());
         return store.read(plat::kInstallKey, "InstCDPath").value_or(std::string());
     };
-    hooks.startProgram = [](const std::string& program, const std::vector<std::string>& args) {
-        return plat::startProcess(program, args);
+    hooks.startProgram = [this](const std::string& program, const std::vector<std::string>& args) {
+        return backend_.programs().start(program, args);
     };
     hooks.quit = [this](int code) { app_.quit(code); };
     hooks.redraw = [this] { app_.redrawNow(); };

@@ -83,6 +83,10 @@ public:
     // Releases what the window holds beyond the base; the manager has already
     // unlinked it and will destroy its children. Called once.
     virtual void Destroy() {}
+    // The manager has just linked the window (it has its manager, id and
+    // parent now): windows that render their picture from the manager's
+    // services draw it here, so they show from the start.
+    virtual void OnLinked() {}
     // Saves the screen under the window (the manager's compositing pass).
     virtual void SaveUnder(const ClipRect& clip);
     // Draws the current frame (or the gump art), then the children.
@@ -124,6 +128,8 @@ public:
     // What the window does when it loses the focus (a field drops its caret,
     // an amount window applies its amount, an editor commits).
     virtual void OnFocusLost() {}
+    // The window has just been given the keyboard (a field shows its caret).
+    virtual void OnFocusGained() {}
     // A paperdoll shows where a dragged item would go: the layer to preview,
     // or -1 for none.
     virtual void HighlightLayer(int layer) {}

@@ -44,6 +44,7 @@ CGump* CGumpManager::AddGump(std::unique_ptr<CGump> window, CGump* parent) {
     windows_[w->id_] = std::move(window);
     link(w, parent);
     changed_ = true;
+    w->OnLinked();
     return w;
 }
 
@@ -107,23 +108,34 @@ CGump* CGumpManager::OpenGump(Serial owner, int gumpId, CGump* parent, bool asCo
     const Opener* opener = nullptr;
     if (auto it = openers_.find(gumpId); it != openers_.end()) opener = &it->second;
     else if (asContainer && containerOpener_.create) opener = &containerOpener_;
+    // A window of its own class is never stood in for by its bare picture.
+    if (!opener && isWindowClassId(gumpId)) return nullptr;
+    auto isOpen = [&](const CGump& g) {
+        if (g.closed_ || g.owner != owner) return false;
+        return opener ? opener->matches && opener->matches(g, gumpId) : g.gumpArt == gumpId;
+    };
+    CGump* found = nullptr;
     if (owner != kNoSerial) {
-        CGump* found = nullptr;
         std::function<void(const std::vector<CGump*>&)> search = [&](const std::vector<CGump*>& list) {
             for (CGump* g : list) {
                 if (found) return;
-                if (g->closed_) continue;
-                bool ok = g->owner == owner && (opener && opener->matches ? opener->matches(*g, gumpId)
-                                                                           : (!opener && g->gumpArt == gumpId));
-                if (ok) found = g;
-                else search(g->children_);
+                if (isOpen(*g)) found = g;
+                else if (!g->closed_) search(g->children_);
             }
         };
         search(top_);
-        if (found) {
-            BringToFront(found);
-            return found;
-        }
+    } else {
+        // Without an owner only windows of their own (not the controls inside
+        // other windows, which show gump art too) count.
+        for (CGump* g : top_)
+            if (isOpen(*g)) {
+                found = g;
+                break;
+            }
+    }
+    if (found) {
+        BringToFront(found);
+        return found;
     }
     if (opener && opener->create) return opener->create(*this, owner, gumpId, parent);
     if (!hasArt(gumpId)) return nullptr;
@@ -135,6 +147,20 @@ CGump* CGumpManager::OpenGump(Serial owner, int gumpId, CGump* parent, bool asCo
     g->gumpArt = gumpId;
     g->owner = owner;
     return AddGump(std::move(g), parent);
+}
+
+bool isWindowClassId(int gumpId) {
+    switch (gumpId) {
+    case kClientConfigGump:
+    case kRadarGump:
+    case kRadarGump + 1:
+    case kTextWindowGump:
+    case kStatusWindowGump:
+    case kPaperdollWindowGump:
+    case kShopWindowGump:
+    case kStackWindowGump: return true;
+    default: return false;
+    }
 }
 
 bool CGumpManager::hasArt(int gumpId) const {
@@ -216,7 +242,9 @@ void CGumpManager::SetFocus(CGump* w) {
     if (w == focused_ || (w && w->closed_)) return;
     KillFocus();
     focused_ = w;
-    if (w && services_.focusChanged) services_.focusChanged(true);
+    if (!w) return;
+    if (services_.focusChanged) services_.focusChanged(true);
+    w->OnFocusGained();
 }
 
 void CGumpManager::KillFocus() {

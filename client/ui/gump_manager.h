@@ -27,6 +27,18 @@ enum class GumpSlot { Modal, SystemText, ClientConfig, Radar, Count };
 
 // The client configuration window's gump id (and first picture).
 constexpr int kClientConfigGump = 5000;
+// Gump ids that stand for windows of their own classes rather than for a
+// bare picture: the radar (and its second form), the journal, a status
+// window, a paperdoll, a shop and the amount window.
+constexpr int kRadarGump = 5010;
+constexpr int kTextWindowGump = 7;
+constexpr int kStatusWindowGump = 8;
+constexpr int kPaperdollWindowGump = 10;
+constexpr int kShopWindowGump = 48;
+constexpr int kStackWindowGump = 49;
+// Whether an id names one of those windows (or the configuration window):
+// without an opener registered for it, OpenGump opens nothing.
+bool isWindowClassId(int gumpId);
 
 class CGumpManager {
 public:
@@ -57,10 +69,13 @@ public:
     void destroy(GumpId id) { destroy(find(id)); }
 
     // Opens the window for a gump id (gump art, or a number a subsystem
-    // registered an opener for). With an owner, an open window of that owner
-    // the opener's match accepts is brought to front and returned instead.
-    // The configuration window's id without both of its pictures shows the
-    // missing-art box and opens nothing. Otherwise: a registered opener creates it; with asContainer the
+    // registered an opener for). An open window of the same owner (or, with
+    // no owner, an owner-less top-level window) that the opener's match
+    // accepts, or that shows the same picture when there is no opener, is
+    // brought to front and returned instead. The configuration window's id
+    // without both of its pictures shows the missing-art box and opens
+    // nothing; so does a window-class id (isWindowClassId) with no opener.
+    // Otherwise: a registered opener creates it; with asContainer the
     // container opener; else a plain window showing the gump art at
     // (640 - its width, 0). Null when nothing opens.
     CGump* OpenGump(Serial owner, int gumpId, CGump* parent = nullptr, bool asContainer = false);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/gump.h"
+#include "ui/gump_manager.h"
 #include "ui/ui_services.h"
 
 namespace ks {
@@ -18,7 +19,7 @@ namespace ks::ui {
 class CButtonGump;
 class CThumbGump;
 
-constexpr int kTextGumpId = 7;
+constexpr int kTextGumpId = kTextWindowGump;
 
 class CTextGump final : public CGump {
 public:

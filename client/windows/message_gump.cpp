@@ -30,6 +30,22 @@ ButtonArts buttonArts(int kind, bool large) {
     return large ? ButtonArts{1147, 1148, 1149} : ButtonArts{2074, 2075, 2076};
 }
 
+// A message's text is lines ended by '\n' ("This character already
+// exists.\nPlaying..."), each word-wrapped on its own; an empty line keeps
+// its height. Calls fn(line, top) with each line's text and top, returns the
+// total height; fn returns the height it took.
+template <typename Fn>
+int forEachLine(std::string_view text, Fn fn) {
+    int top = 0;
+    for (;;) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        top += fn(line.empty() ? std::string_view(" ") : line, top);
+        if (end == std::string_view::npos) return top;
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace
 
 CMessageGump::CMessageGump(const ui::UiServices& services, int px, int py, std::string_view text,
@@ -70,7 +86,9 @@ void CMessageGump::render() {
         const TextLayout& t = large_ ? kLargeText : kSmallText;
         Surface s = frames[0].surface();
         s.clip = Surface::intersect(s.clip, t.clip);
-        services_.fonts->drawWrapped(t.clip.left, t.clip.top, t.font, kTextHue, text_, t.wrapWidth, s);
+        forEachLine(text_, [&](std::string_view line, int top) {
+            return services_.fonts->drawWrapped(t.clip.left, t.clip.top + top, t.font, kTextHue, line, t.wrapWidth, s);
+        });
     }
     invalidate();
 }
@@ -81,8 +99,7 @@ void CMessageGump::Destroy() {
     m->releaseCapture(this);
     ui::CGump* back = m->find(rememberedFocus_);
     if (back && back != this) {
-        m->SetFocus(back);
-        if (back->IsInputControl()) back->invalidate();
+        m->SetFocus(back);  // a field given the keyboard back shows its caret again
     } else if (m->focused() == this) {
         m->KillFocus();
     }
@@ -135,7 +152,10 @@ bool needsLargeMessage(const ui::UiServices& services, std::string_view text) {
     if (!services.fonts) return false;
     const TextLayout& t = kSmallText;
     std::string_view cut = text.substr(0, std::min<size_t>(text.size(), kMaxMessageText));
-    return services.fonts->measureWrapped(t.font, cut, t.wrapWidth).height > t.clip.bottom - t.clip.top;
+    int height = forEachLine(cut, [&](std::string_view line, int) {
+        return services.fonts->measureWrapped(t.font, line, t.wrapWidth).height;
+    });
+    return height > t.clip.bottom - t.clip.top;
 }
 
 namespace {

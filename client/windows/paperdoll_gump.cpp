@@ -26,11 +26,9 @@ constexpr int kHairLayer = 11, kBeardLayer = 16;
 constexpr int kRobeLayer = 22, kCloakLayer = 24;
 constexpr Graphic kAlwaysUsable = 51;
 constexpr uint8_t kSkillsQuery = 5;
-constexpr int kJournalGump = 7;
 constexpr uint16_t kNoPlace = 0xFFFF;
 constexpr int kButtonX = 185;
 constexpr ClipRect kMinimiseArea{223, 234, 246, 281};
-constexpr int kDefaultX = 10, kDefaultY = 10;
 
 bool femaleBody(Graphic body) { return body == 401 || body == 403; }
 bool humanBody(Graphic body) { return body >= 400 && body <= 403; }
@@ -104,7 +102,7 @@ void CPaperdollGump::addButtons() {
             if (self(o)->actions_.toggleWarMode) self(o)->actions_.toggleWarMode();
         })->id();
         button(kButtonX, 124, 2012, [](ui::CGump* o, ui::CButtonGump&) {
-            o->manager()->OpenGump(kNoSerial, kJournalGump);
+            o->manager()->OpenGump(kNoSerial, ui::kTextWindowGump);
         });
         button(kButtonX, 151, 2015, [self](ui::CGump* o, ui::CButtonGump&) {
             self(o)->links_.world.sink().send(buildQueryRequest(kSkillsQuery, self(o)->links_.world.player().serial));
@@ -378,8 +376,13 @@ CPaperdollGump* openPaperdoll(ui::CGumpManager& gumps, const WorldLinks& links, 
             return doll;
         }
     bool own = links.world.isPlayerSerial(mobile);
-    auto* w = gumps.create<CPaperdollGump>(nullptr, gumps.services(), links, actions, mobile, own, kDefaultX,
-                                           kDefaultY);
+    // A new paperdoll stands against the screen's top right corner, as wide as
+    // gump art 10 (its own picture's width when that is missing).
+    const GumpReader* art = gumps.services().gumps;
+    int width = art ? art->gumpSize(kPaperdollGumpId).width : 0;
+    if (width <= 0 && art) width = art->gumpSize(kOwnPaperdollArt).width;
+    auto* w = gumps.create<CPaperdollGump>(nullptr, gumps.services(), links, actions, mobile, own,
+                                           ui::kScreenWidth - width, 0);
     if (!w) return nullptr;
     w->addButtons();
     world::CItem* m = links.world.isPlayerSerial(mobile) ? &links.world.player() : links.world.find(mobile);

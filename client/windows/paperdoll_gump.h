@@ -21,7 +21,7 @@ namespace ks::windows {
 
 class CDragGump;
 
-constexpr int kPaperdollGumpId = 10;
+constexpr int kPaperdollGumpId = ui::kPaperdollWindowGump;
 constexpr int kOwnPaperdollArt = 2000, kOtherPaperdollArt = 2001, kPaperdollMinimisedArt = 2030;
 constexpr int kGuideIconArt = 2002;
 constexpr int kBackpackLayer = 21;

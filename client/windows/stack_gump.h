@@ -12,7 +12,7 @@
 
 namespace ks::windows {
 
-constexpr int kStackGumpId = 49;
+constexpr int kStackGumpId = ui::kStackWindowGump;
 constexpr int kStackArt = 35, kStackThumbArt = 36;
 // The window opens this far up and left of the mouse.
 constexpr int kStackOffsetX = 50, kStackOffsetY = 37;

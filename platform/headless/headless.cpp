@@ -26,6 +26,24 @@ BoxAnswer HeadlessDialogs::messageBox(const std::string& text, const std::string
     return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
 
+bool HeadlessPrograms::start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> entry{program};
+    entry.insert(entry.end(), args.begin(), args.end());
+    started.push_back(entry);
+    if (toStandardError) {
+        std::string line;
+        for (const std::string& part : entry) line += (line.empty() ? "" : " ") + part;
+        std::fprintf(stderr, "start: %s\n", line.c_str());
+    }
+    return works;
+}
+
+bool HeadlessPrograms::openDocument(const std::string& target) {
+    opened.push_back(target);
+    if (toStandardError) std::fprintf(stderr, "open: %s\n", target.c_str());
+    return works;
+}
+
 namespace {
 constexpr uint8_t kShiftBit = 1, kCtrlBit = 2, kAltBit = 4;
 

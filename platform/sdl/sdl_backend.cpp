@@ -412,6 +412,7 @@ public:
     Clock& clock() override { return clock_; }
     Dialogs& dialogs() override { return dialogs_; }
     InstanceMarkers& markers() override { return *markers_; }
+    Programs& programs() override { return programs_; }
     int desktopDepth() override {
         SDL_DisplayMode mode{};
         if (!ensureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 24;
@@ -437,6 +438,7 @@ private:
     RealClock clock_;
     SdlDialogs dialogs_;
     std::unique_ptr<InstanceMarkers> markers_;
+    RealPrograms programs_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,11 +9,14 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <sstream>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/install_store.h"
 #include "platform/mapped_file.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -306,6 +310,45 @@ TEST(HeadlessWindowTest, RealWaitEndsWhenTheSocketIsReady) {
         else
             EXPECT_GE(ms, 55) << c.what;
     }
+}
+
+TEST(HeadlessBackendTest, ProgramsAndDocumentsAreRecordedNotStarted) {
+    plat::HeadlessBackend b;
+    plat::Programs& programs = b.programs();
+    EXPECT_TRUE(programs.start("/media/cd/welcome", {"welcome", "splash"}));
+    EXPECT_TRUE(programs.openDocument("https://www.elvara.example/"));
+    b.recordedPrograms().works = false;
+    EXPECT_FALSE(programs.openDocument("file.html"));
+    EXPECT_EQ(b.recordedPrograms().started,
+              (std::vector<std::vector<std::string>>{{"/media/cd/welcome", "welcome", "splash"}}));
+    EXPECT_EQ(b.recordedPrograms().opened, (std::vector<std::string>{"https://www.elvara.example/", "file.html"}));
+}
+
+// The children of this process, running or ended but not yet collected.
+int childProcesses() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        std::istringstream rest(line.substr(close + 1));
+        if ((rest >> state >> parent) && parent == ::getpid()) ++count;
+    }
+    return count;
+}
+
+TEST(ProcessTest, StartedProgramsAreCollectedWhenTheyEnd) {
+    EXPECT_FALSE(plat::startProcess("/nonexistent/program", {"program"}));
+    ASSERT_TRUE(plat::startProcess("/bin/true", {"true"}));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // It ends at once; left uncollected it would stay behind as a zombie.
+    while (childProcesses() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(childProcesses(), 0);
 }
 
 TEST(HeadlessBackendTest, TimersFireInTimeOrder) {

@@ -1,5 +1,5 @@
-// Golden frames of the four creation screens over the title picture, each
-// with choices made as a player makes them.
+// Golden frames of the four creation screens over the title picture: the
+// first as it opens, then each with choices made as a player makes them.
 
 #include "creation_fixture.h"
 #include "golden.h"
@@ -25,6 +25,8 @@ protected:
 
 TEST_F(CreationGolden, FourScreens) {
     creation->startCreation();
+    // As it opens: the empty name and password fields show.
+    EXPECT_TRUE(frameMatches("creation_statistics_new"));
     click(250, 135);
     type("Aldous Reed");
     click(250, 155);

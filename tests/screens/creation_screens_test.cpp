@@ -8,6 +8,7 @@
 #include "config/scramble.h"
 #include "net/builders.h"
 #include "ui/controls/button_gump.h"
+#include "ui/controls/control_draw.h"
 
 namespace ks::screens::test {
 namespace {
@@ -76,6 +77,29 @@ TEST_F(CreationTest, StatisticSlidersBalanceAndFollow) {
     drag(179, 220, 179);
     EXPECT_EQ(creation->values().stats, (Triple{10, 45, 45}));
     EXPECT_EQ(boxAt(273, 275)->number(), 45);
+}
+
+TEST_F(CreationTest, StatisticNumbersFitTheirBoxes) {
+    creation->startCreation();
+    int boxes = 0;
+    for (ui::CGump* c : screenOf(CreationStep::Statistics)->children()) {
+        auto* box = dynamic_cast<ui::CInputControlGump*>(c);
+        if (!box || box->mode() != ui::CInputControlGump::Number) continue;
+        ++boxes;
+        // The widest number drawn as the box draws it, on a taller bitmap:
+        // nothing may fall below the box.
+        ui::GumpBitmap tall(box->width, box->height + 20);
+        ui::ControlPainter(manager->services())
+            .text(ui::Canvas::of(tall), ui::CInputControlGump::kLeftMargin, ui::CInputControlGump::kTopMargin,
+                  box->font(), box->hue(), "80");
+        int lowest = -1;
+        for (int y = 0; y < tall.height; ++y)
+            for (int x = 0; x < tall.width; ++x)
+                if (tall.at(x, y) != 0) lowest = y;
+        EXPECT_GE(lowest, 0);
+        EXPECT_LT(lowest, box->height);
+    }
+    EXPECT_EQ(boxes, 3);
 }
 
 TEST_F(CreationTest, ProfessionPresetsStatisticsAndSkills) {
@@ -311,8 +335,8 @@ TEST_F(CreationTest, CreateSendsEveryChoice) {
     std::vector<uint8_t> sent(m.bytes().begin(), m.bytes().end());
     EXPECT_EQ(sent, expectedCreate());
     EXPECT_EQ(sent.size(), 98u);
-    const std::vector<std::pair<std::string, std::string>> written = {{"PlayerName", "Aldous Reed"},
-                                                                        {"Password", scrambleText("secret")}};
+    const std::vector<std::pair<std::string, std::string>> written = {
+        {"PlayerName", "Aldous Reed"}, {"Password", scrambleText("secret")}, {"DefaultChar", "1"}};
     EXPECT_EQ(settings, written);
     EXPECT_EQ(chatResets, std::vector<int>{1});
 }
@@ -330,6 +354,7 @@ TEST_F(CreationTest, PasswordIsSavedOnlyWhenAsked) {
         click(395, 285);
         std::vector<std::pair<std::string, std::string>> written = {{"PlayerName", "Ida Reed"}};
         if (save) written.emplace_back("Password", scrambleText("pw"));
+        written.emplace_back("DefaultChar", "1");
         EXPECT_EQ(settings, written) << save;
     }
 }

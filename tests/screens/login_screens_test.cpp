@@ -237,8 +237,26 @@ TEST_F(Login, RowsClickAndDoubleClick) {
     click(x, y);  // on an empty row it makes a new character
     EXPECT_EQ(creations, 1);
     EXPECT_FALSE(find(screens->selectionScreen())->enabled);
+    EXPECT_FALSE(find(screens->selectionScreen())->visible) << "put away behind the creation screens";
     screens->creationBack();
     EXPECT_TRUE(find(screens->selectionScreen())->enabled);
+    EXPECT_TRUE(find(screens->selectionScreen())->visible);
+}
+
+TEST_F(Login, ARefusedCreateLeavesTheSelectionScreenPutAway) {
+    screens->showCharacterList(slotsOf({"Ann"}));
+    screens->newCharacter();
+    LoginMessage m;
+    m.text = "This character already exists.\nPlaying...";
+    m.over = LoginScreen::Selection;
+    screens->showMessage(m);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, ui::kNoGump) << "confirming it brings nothing back";
+    EXPECT_FALSE(find(screens->selectionScreen())->visible);
+    // Once creation is given up, messages go over the selection screen again.
+    screens->creationBack();
+    screens->showMessage(m);
+    EXPECT_EQ(shown.back().owner, screens->selectionScreen());
 }
 
 TEST_F(Login, ARemovedRowMovesTheRestUpAndFreesItsSlot) {

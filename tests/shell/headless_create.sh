@@ -5,7 +5,8 @@
 # statistics; a third skill from the list; pony tail, goatee, the hair colour
 # and skin sliders pulled to their far ends; a town and a start location;
 # Create. The server must have the whole request as the screens made it, keep
-# the character in the lowest free slot, and the client must enter the world.
+# the character in the lowest free slot, and the client must enter the world
+# with it made the default character.
 set -u
 client="$1" builder="$2" server="$3"
 . "$(dirname "$0")/headless_game.sh"
@@ -106,5 +107,7 @@ grep -qx "character tester 1 Aldous%20Reed hunter2 0 38 38 24 4 33 5 33 13 34 10
   "$tmp/characters.txt" || { echo "the character was not kept in slot 1"; fail=1; }
 cfg=$(tr -d '\r' < "$tmp/game/ks.cfg")
 grep -qx "PlayerName=Aldous Reed" <<< "$cfg" || { echo "ks.cfg lacks PlayerName=Aldous Reed"; fail=1; }
+# The new character (the second row) is the one the next automatic login plays.
+grep -qx "DefaultChar=1" <<< "$cfg" || { echo "ks.cfg lacks DefaultChar=1"; fail=1; }
 [ "$fail" -eq 0 ] || { cat "$tmp/client.log" "$tmp/server.log" "$tmp/characters.txt"; exit 1; }
 echo "created a character through the four screens and entered the world with it"

@@ -2,7 +2,8 @@
 # Moves gold from the backpack into a chest with the client program against
 # the local server: the chest by the start opened by a double click and its
 # window dragged down; the player's paperdoll by a double click on the
-# player, the backpack by a double click on it there; the gold in it pressed
+# player, dragged by its name plate from the top right corner to the left,
+# the backpack by a double click on it there; the gold in it pressed
 # and moved, which asks for an amount; 7 typed and Enter; the 7 coins carried
 # over the chest's window and let go there.
 set -u
@@ -15,8 +16,8 @@ start_server "$server" --wander 0 --show 0
 
 # The player stands at (320, 200), the metal chest at (428, 262). The chest's
 # window opens at (450, 10) and is dragged to (450, 250); the paperdoll opens
-# at (10, 10) with the backpack at (145, 120); the backpack's window at
-# (400, 10) with the gold at (455, 88).
+# at (382, 0) and is dragged to (10, 10), where its backpack lies at (145,
+# 120); the backpack's window at (400, 10) with the gold at (455, 88).
 cat > "$tmp/items.txt" <<SCRIPT
 wait 15000
 doubleclick 428 262
@@ -34,6 +35,14 @@ wait 1500
 shot $tmp/paperdoll.png
 doubleclick 318 218  # again, should the first have come as two clicks (it only raises the window)
 wait 1500
+press 512 300 left
+wait 100
+move 400 305
+wait 100
+move 140 310
+wait 100
+release 140 310 left
+wait 500
 doubleclick 145 120
 wait 1500
 doubleclick 145 120

@@ -2,13 +2,15 @@
 // own parts: a double click on the player opens its paperdoll, one on the
 // paperdoll's backpack opens the backpack, gold dragged out asks for an
 // amount, and the amount taken goes into a chest's window. Golden frames of
-// the windows as the player sees them.
+// the windows as the player sees them (the amount window among them); a
+// double click on the guide seal opens the game's web site.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "net/message_ids.h"
 #include "windows/container_gump.h"
+#include "windows/message_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/stack_gump.h"
 #include "world_golden_fixture.h"
@@ -92,6 +94,26 @@ TEST_F(ItemWindowsE2eTest, PaperdollsOfThePlayerAndOfAWoman) {
     EXPECT_TRUE(own->own());
     EXPECT_FALSE(own->title().empty());
     EXPECT_TRUE(shows(world().player().graphic == 401 ? "paperdoll_own_female" : "paperdoll_own_male"));
+    EXPECT_EQ(own->x, 640 - app->gumps().services().gumps->gumpSize(windows::kPaperdollGumpId).width);
+    EXPECT_EQ(own->y, 0);
+
+    // A double click on the guide seal opens the game's web site through the
+    // desktop; when no browser starts, a message says so.
+    Size seal = app->gumps().services().gumps->gumpSize(windows::kGuideIconArt);
+    int sx = 27 + seal.width / 2, sy = 196 + seal.height / 2;
+    own->toScreen(sx, sy);
+    doubleClick(sx, sy);
+    settleFor(20);
+    EXPECT_EQ(backend.recordedPrograms().opened, std::vector<std::string>{"https://www.elvara.example/"});
+    backend.recordedPrograms().works = false;
+    settleFor(600);
+    doubleClick(sx, sy);
+    settleFor(20);
+    ASSERT_NE(app->gumps().modal(), nullptr);
+    auto* box = dynamic_cast<windows::CMessageGump*>(app->gumps().modal());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Web browser not found!");
+    box->confirm();
     app->gumps().destroy(own);
     ASSERT_TRUE(runUntil([&] { return open<windows::CPaperdollGump>(kNoSerial) == nullptr; }, kPasses));
 
@@ -125,7 +147,8 @@ TEST_F(ItemWindowsE2eTest, GoldFromTheBackpackIntoAChestWithAnAmount) {
     // The backpack, by a double click on it in the player's paperdoll.
     windows::CPaperdollGump* doll = dollByClicking([](world::CWorldObject& o) { return o.isPlayer(); });
     ASSERT_NE(doll, nullptr);
-    gumps.MoveBy(doll, 0, 150, true);
+    // Moved from the top right corner to the left, clear of the chest's window.
+    gumps.MoveBy(doll, 10 - doll->x, 160 - doll->y, true);
     settleFor(50);
     int px = -1, py = -1;
     for (int ly = 20; ly < doll->height && px < 0; ++ly)
@@ -157,6 +180,7 @@ TEST_F(ItemWindowsE2eTest, GoldFromTheBackpackIntoAChestWithAnAmount) {
     moveTo(gx + 8, gy);
     ASSERT_TRUE(runUntil([&] { return open<windows::CStackGump>(gold) != nullptr; }, kPasses));
     release(gx + 8, gy);
+    EXPECT_TRUE(shows("windows_amount"));
     type('7');
     type(13);
     ASSERT_TRUE(runUntil([&] { return world().held.holding; }, kPasses));

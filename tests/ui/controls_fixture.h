@@ -75,6 +75,10 @@ protected:
         solid(5031, 200, 12, 0x0C0C);              // edit list lines
         solid(5037, 200, 12, 0x0D0D);
         solid(5038, 180, 1, 0x0E0E);
+        // Pictures of the ids that stand for windows of their own classes.
+        for (int id : {kClientConfigGump, kClientConfigGump + 1, kTextWindowGump, kStatusWindowGump,
+                       kPaperdollWindowGump, kStackWindowGump, kRadarGump})
+            solid(id, 48, 34, 0x6666);
         gumps.write(dir.path(), GumpIdx);
         ks::test::fillMissingDataFiles(dir.path());
         std::vector<DataMessage> messages;

@@ -141,6 +141,13 @@ TEST_F(ControlsTest, CaretShowsOnlyWithTheFocus) {
     EXPECT_FALSE(holds(f->frames[0], '_'));
 }
 
+TEST_F(ControlsTest, FieldsAreDrawnFromCreation) {
+    // An empty field with art shows its art before anything is typed or set.
+    auto* f = manager->create<Field>(owner, manager->services(), 10, 10, kFieldArt, 0, Field::Text, 20, 0, Hue(0),
+                                     true, false);
+    EXPECT_TRUE(holds(f->frames[0], 0x2222));
+}
+
 TEST_F(ControlsTest, PressPlacesTheCaretUnderThePointer) {
     auto* f = manager->create<Field>(owner, 10, 10, 80, 16, Field::Text, 20, 0, Hue(0), true, false, false);
     f->setText("abcdef");
@@ -647,6 +654,51 @@ TEST_F(ControlsTest, ThreePieceNeedsAllThreeArts) {
     EXPECT_EQ(b.at(0, 0), 0x5100);
     EXPECT_EQ(b.at(45, 0), 0x5101);
     EXPECT_EQ(b.at(46, 0), 0x5102);
+}
+
+// ---------------------------------------------------------------------------
+// Opening windows by gump id
+
+TEST_F(ControlsTest, OpeningAnIdWithoutAnOwnerRaisesItsOpenWindow) {
+    CGump* panel = manager->OpenGump(kNoSerial, kPanelArt);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->x, kScreenWidth - 260);
+    manager->BringToFront(owner);
+    EXPECT_EQ(manager->OpenGump(kNoSerial, kPanelArt), panel);
+    EXPECT_EQ(manager->topLevel().front(), panel);
+    // A control showing the same picture inside another window is not it.
+    manager->destroy(panel);
+    manager->create<CButtonGump>(owner, manager->services(), 0, 0, CButtonGump::Push, 0, nullptr, kPanelArt, 0);
+    CGump* again = manager->OpenGump(kNoSerial, kPanelArt);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->parent(), nullptr);
+}
+
+TEST_F(ControlsTest, WindowClassIdsWithoutAnOpenerOpenNothing) {
+    // Their pictures exist (the fixture's), but a bare picture is not the window.
+    for (int id : {kClientConfigGump, kTextWindowGump, kStatusWindowGump, kPaperdollWindowGump, kStackWindowGump,
+                   kRadarGump}) {
+        SCOPED_TRACE(id);
+        size_t before = manager->topLevel().size();
+        EXPECT_EQ(manager->OpenGump(kNoSerial, id), nullptr);
+        EXPECT_EQ(manager->OpenGump(0x40000001, id), nullptr);
+        EXPECT_EQ(manager->topLevel().size(), before);
+    }
+    // With an opener the id opens its window, once.
+    int created = 0;
+    CGumpManager::Opener opener;
+    opener.create = [&](CGumpManager& m, Serial, int, CGump* parent) -> CGump* {
+        ++created;
+        CGump* g = m.create<Recorder>(parent);
+        g->name = "configuration";
+        return g;
+    };
+    opener.matches = [](const CGump& g, int) { return g.name == std::string("configuration"); };
+    manager->setOpener(kClientConfigGump, opener);
+    CGump* config = manager->OpenGump(kNoSerial, kClientConfigGump);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(manager->OpenGump(kNoSerial, kClientConfigGump), config);
+    EXPECT_EQ(created, 1);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
         gump(kOwnPaperdollArt, 260, 290, 0x2221);
         gump(kOtherPaperdollArt, 260, 290, 0x2222);
         gump(kPaperdollMinimisedArt, 80, 28, 0x2223);
+        gump(kPaperdollGumpId, 250, 280, 0x2225);  // its width places a new paperdoll
         gump(kGuideIconArt, 20, 20, 0x2224);
         gump(12, 120, 240, 0x6318);  // grey figures
         gump(13, 120, 240, 0x6319);

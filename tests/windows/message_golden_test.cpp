@@ -1,6 +1,6 @@
 // Golden frames of each message window and picker, drawn with the world
 // builder's gump art, item art, fonts and hues over a dim backdrop: the small
-// message, the large waiting form, the quit question, a progress window at
+// message, a message of two lines, the large waiting form, the quit question, a progress window at
 // 45 percent, a sign, a text entry prompt, the death menu, the server's hue
 // picker with its preview, and a question menu with the entry under the
 // pointer named.
@@ -106,6 +106,12 @@ TEST_F(MessageGolden, EachWindowKind) {
         {"message_small",
          [](MessageGolden& t) {
              OpenMessage(t.gumps->services(), *t.gumps, "Incorrect password.");
+         }},
+        {"message_two_lines",
+         [](MessageGolden& t) {
+             const char* text = "This character already exists.\nPlaying...";
+             OpenMessage(t.gumps->services(), *t.gumps, text, ui::kNoGump,
+                         needsLargeMessage(t.gumps->services(), text));
          }},
         {"message_large_waiting",
          [](MessageGolden& t) {

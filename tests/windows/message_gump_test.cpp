@@ -4,8 +4,11 @@
 
 #include "windows/message_gump.h"
 
+#include <algorithm>
+
 #include "message_fixture.h"
 #include "ui/controls/button_gump.h"
+#include "ui/controls/input_control_gump.h"
 
 namespace ks::windows::test {
 namespace {
@@ -79,6 +82,35 @@ TEST_F(MessageGumpTest, OpenMessageIsCentredModalAndTakesTheFocus) {
     EXPECT_EQ(gumps->modal(), nullptr);
     EXPECT_EQ(gumps->focused(), field) << "the focus goes back";
     EXPECT_FALSE(exitCode.has_value());
+}
+
+TEST_F(MessageGumpTest, TheFieldGivenTheKeyboardBackShowsItsCaret) {
+    ui::CGump* screen = screenWindow();
+    auto* field = gumps->create<ui::CInputControlGump>(screen, 5, 5, 40, 10, ui::CInputControlGump::Text, 20, 1,
+                                                      Hue(0), true, false, false);
+    auto caretShown = [&] {
+        const auto& px = field->frames[0].pixels;
+        return std::find(px.begin(), px.end(), Pixel('_')) != px.end();
+    };
+    gumps->SetFocus(field);
+    ASSERT_TRUE(caretShown());
+    ui::GumpId id = OpenMessage(services(), *gumps, "Unacceptable name.", screen->id());
+    EXPECT_FALSE(caretShown());
+    clickButton(id);
+    EXPECT_EQ(gumps->focused(), field);
+    EXPECT_TRUE(caretShown());
+}
+
+TEST_F(MessageGumpTest, EachLineOfTheTextStartsALineOfItsOwn) {
+    ui::GumpId id = OpenMessage(services(), *gumps, "ab\ncd\n\nef");
+    const ui::GumpBitmap& f = message(id)->frames[0];
+    // Letters are 6 pixels high: each line below the one before, the empty one kept.
+    EXPECT_EQ(f.at(33, 30), Pixel('a'));
+    EXPECT_EQ(f.at(33, 36), Pixel('c'));
+    EXPECT_EQ(f.at(33, 48), Pixel('e'));
+    // Five lines fit the small form's 34 rows; six need the large one.
+    EXPECT_FALSE(needsLargeMessage(services(), "a\nb\nc\nd\ne"));
+    EXPECT_TRUE(needsLargeMessage(services(), "a\nb\nc\nd\ne\nf"));
 }
 
 TEST_F(MessageGumpTest, ConfirmingShowsTheCoveredWindowAgain) {

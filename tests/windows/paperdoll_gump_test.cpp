@@ -59,6 +59,12 @@ protected:
     CPaperdollGump* doll = nullptr;
 };
 
+TEST_F(PaperdollGumpTest, OpensAgainstTheTopRightCornerOnce) {
+    EXPECT_EQ(doll->x, ui::kScreenWidth - 250);  // gump art 10's width
+    EXPECT_EQ(doll->y, 0);
+    EXPECT_EQ(openDoll(kPlayer), doll);
+}
+
 TEST_F(PaperdollGumpTest, ARobeHidesTheShirt) {
     // The shirt's picture lies at (40..80, 60..100) of the figure; the robe's
     // at (30..90, 50..170): both cover (60, 80).

@@ -14,8 +14,8 @@ namespace ks::wb {
 using GumpAdder = std::function<void(int id, const Image& img)>;
 
 // The message windows and pickers: message backgrounds and buttons, the
-// progress window, the prompt bar, the question menu's bar, the OK gem and
-// the sign board.
+// progress window, the prompt bar, the amount window, the question menu's
+// bar, the OK gem and the sign board.
 void addMessageArt(CGumpPainter& painter, const GumpAdder& add);
 
 // The container windows (every gump of the container table and the

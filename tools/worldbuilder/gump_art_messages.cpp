@@ -1,7 +1,8 @@
 // Gump art of the message windows and pickers: framed parchment backgrounds
 // with sunk wells where the client writes its texts, check and cross buttons,
-// the progress window's trough, the prompt bar with its close box, the bar
-// pieces of the question menu, the round OK gem and a hanging sign board.
+// the progress window's trough, the prompt bar with its close box, the amount
+// window with its marks and slider groove, the bar pieces of the question
+// menu, the round OK gem and a hanging sign board.
 
 #include <cmath>
 #include <string>
@@ -179,6 +180,41 @@ Image promptBar() {
     return full;
 }
 
+// A 12 x 12 mark at (x, y): a bevelled square with a check (green) or a
+// cross (red), for the small areas a window takes clicks in.
+void smallMark(Image& img, int x, int y, bool check) {
+    img.fillRect(x, y, 12, 12, kWoodDark);
+    img.bevel(x + 1, y + 1, 10, 10, check ? solidRgb(78, 120, 60) : solidRgb(140, 60, 44), false, 1);
+    uint16_t ink = solidRgb(250, 240, 210);
+    if (check) {
+        img.line(x + 3, y + 6, x + 5, y + 8, ink);
+        img.line(x + 5, y + 8, x + 9, y + 3, ink);
+        img.line(x + 3, y + 5, x + 5, y + 7, ink);
+        img.line(x + 5, y + 7, x + 9, y + 2, ink);
+    } else {
+        img.line(x + 3, y + 3, x + 8, y + 8, ink);
+        img.line(x + 8, y + 3, x + 3, y + 8, ink);
+    }
+}
+
+// The amount window (gump 35). The client lays it out in fixed places: the
+// item in a 50 x 50 box at (15, 17), the amount written at (15, 68), the
+// close area (68, 17)-(79, 28), the accept area (68, 70)-(79, 81), and a
+// 10 x 14 thumb sliding at y 88 from x 15 to the track's end at 80.
+Image amountWindow() {
+    Image img = framedPanel(112, 112);
+    well(img, 14, 16, 66, 68);  // the item
+    well(img, 13, 69, 66, 84);  // the amount
+    smallMark(img, 68, 17, false);
+    smallMark(img, 68, 70, true);
+    // The slider's groove under the thumb's middle, with end stops.
+    img.fillRect(15, 93, 65, 1, kWoodDark);
+    for (int y = 94; y < 98; ++y) img.fillRect(15, y, 65, 1, scale(kWoodDark, 3 + (y - 94), 4));
+    img.fillRect(15, 98, 65, 1, scale(kWell, 9, 8));
+    for (int x : {14, 80}) img.fillRect(x, 90, 1, 11, kWoodDark);
+    return img;
+}
+
 // A weathered board hanging from two chains; its face is the text area.
 Image signBoard() {
     constexpr int w = 200, h = 200;
@@ -238,6 +274,7 @@ void addMessageArt(CGumpPainter& p, const GumpAdder& add) {
     }
 
     add(21, promptBar());
+    add(35, amountWindow());
     for (int i = 0; i < 3; ++i) add(5210 + i, barPiece(i));
     for (int i = 0; i < 3; ++i) add(5216 + i, groovePiece(i));
     add(5050, gem(26, false));

@@ -122,8 +122,8 @@ void addWindows(CGumpSet& g) {
     for (const C& c : containers) g.add(c.id, p.container(c.w, c.h, c.title));
     g.panel(80, 48, 30, "Pack");
 
-    // Stack amount window, shop, trade, books, spellbook.
-    g.panel(35, 112, 104, "Amount");
+    // Stack amount window (its picture is in gump_art_messages.cpp), shop,
+    // trade, books, spellbook.
     g.add(36, p.thumb(10, 14, false));
     g.panel(38, 250, 300, "");
     g.panel(39, 250, 280, "");

@@ -30,6 +30,7 @@ public:
                       bool centred, bool threePiece);
 
     void Destroy() override;
+    void OnLinked() override { redraw(); }
     void Draw(const ScreenPiece& piece) override;
     bool HitTest(int x, int y) override;
     void OnLeftDown(int x, int y) override;
@@ -41,6 +42,7 @@ public:
     void OnHoverTick() override;
     void OnKey(int code) override;
     void OnFocusLost() override { redraw(); }
+    void OnFocusGained() override { redraw(); }
     bool IsInputControl() const override { return true; }
 
     // --- value -------------------------------------------------------------
@@ -55,6 +57,7 @@ public:
     int caret() const { return caret_; }
     int firstVisible() const { return firstVisible_; }
     Hue hue() const { return hue_; }
+    int font() const { return font_; }
     void setHue(Hue h);
 
     // --- look and behaviour ------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance.h"
+#include "platform/process.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -20,6 +21,8 @@ public:
     virtual Clock& clock() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual InstanceMarkers& markers() = 0;
+    // Other programs and the desktop's document and web address handler.
+    virtual Programs& programs() = 0;
     // Bits per pixel of the desktop.
     virtual int desktopDepth() = 0;
     // Creates and shows the main window; nothing when it cannot be made.

@@ -39,6 +39,18 @@ public:
     bool toStandardError = false;
 };
 
+// Programs started and documents opened are recorded, not started.
+class HeadlessPrograms final : public Programs {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& args) override;
+    bool openDocument(const std::string& target) override;
+    std::vector<std::vector<std::string>> started;  // the program, then its arguments
+    std::vector<std::string> opened;
+    bool works = true;  // the answer to every request
+    // The headless program writes each as "start: PROGRAM ARGS..." or "open: TARGET".
+    bool toStandardError = false;
+};
+
 class HeadlessWindow;
 
 // Plays an input script on the backend's clock. Its time starts when the window
@@ -157,6 +169,7 @@ public:
     Clock& clock() override { return *clock_; }
     Dialogs& dialogs() override { return dialogs_; }
     InstanceMarkers& markers() override { return *markers_; }
+    Programs& programs() override { return programs_; }
     int desktopDepth() override { return depth_; }
     std::unique_ptr<Window> createWindow(const std::string& title) override;
     std::unique_ptr<PeriodicTimer> startTimer(uint32_t periodMs, std::function<void()> tick) override;
@@ -175,6 +188,7 @@ public:
 
     // Test side.
     HeadlessDialogs& recordedDialogs() { return dialogs_; }
+    HeadlessPrograms& recordedPrograms() { return programs_; }
     void setDesktopDepth(int bits) { depth_ = bits; }
     // The most recently created window (owned by whoever created it).
     HeadlessWindow* window() const { return window_; }
@@ -204,6 +218,7 @@ private:
     VirtualClock* virtual_ = nullptr;
     bool advancing_ = false;
     HeadlessDialogs dialogs_;
+    HeadlessPrograms programs_;
     std::unique_ptr<InstanceMarkers> markers_;
     int depth_ = 24;
     HeadlessWindow* window_ = nullptr;
