@@ -293,6 +293,12 @@ void WorldView::scroll(int dx, int dy) {
 // Frames
 
 void WorldView::renderFrame(const PreviewRequest* preview) {
+    // A ghost sees the whole world grey: dying or rising repaints all of it.
+    bool ghost = world_.player().isGhost();
+    if (ghost != ghostDrawn_ && !frozen_) {
+        ghostDrawn_ = ghost;
+        redrawAll();
+    }
     std::vector<world::CMultiPart*> parts;
     if (preview && !preview->parts.empty()) {
         int cx = 0, cy = 0;

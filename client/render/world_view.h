@@ -71,6 +71,8 @@ public:
     bool isHidden(const world::CWorldObject& obj) const;
     void updateCeiling();
     void updateCaveMode();
+    // The land around the player was (re)loaded: cave mode, then the ceiling.
+    void landReloaded();
     bool caveMode() const { return cave_; }
     int cutHeight() const { return cutHeight_; }
     int ceiling() const { return ceiling_; }
@@ -148,6 +150,7 @@ private:
     int ceiling_ = kNoCeiling;
     Lighting* lighting_ = nullptr;
     bool frozen_ = false;
+    bool ghostDrawn_ = false;  // the player's ghost state the picture shows
 };
 
 }  // namespace ks::render

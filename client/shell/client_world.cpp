@@ -179,15 +179,11 @@ void ClientWorld::startWorldView() {
     // The start-up backdrop gives way to the world.
     app_.screen().fill(0);
     followPlayer();
-    view_->updateCaveMode();
-    view_->updateCeiling();
+    view_->landReloaded();
     view_->redrawAll();
 }
 
-void ClientWorld::landReloaded() {
-    view_->updateCaveMode();
-    view_->updateCeiling();
-}
+void ClientWorld::landReloaded() { view_->landReloaded(); }
 
 // The player stepped onto another cell: the terrain around it is loaded, then
 // the view's window follows.
