@@ -206,6 +206,12 @@ WorldRect landBounds(const world::CLand& land) {
     return {sx - 22, *std::min_element(ys, ys + 4), sx + 22, *std::max_element(ys, ys + 4)};
 }
 
+WorldRect landDrawnBounds(const world::CLand& land) {
+    WorldRect b = landBounds(land);
+    if (land.stretched) b.top -= 1, b.bottom += 1, b.right += 2;
+    return b;
+}
+
 void drawLandObject(const world::CLand& land, const DrawContext& ctx) {
     if (land.graphic == kNeverDrawnLand) return;
     if (land.stretched) {

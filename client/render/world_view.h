@@ -105,7 +105,8 @@ public:
 private:
     struct Placement {
         int cell = 0;  // window list index of the object's entry
-        WorldRect bounds;
+        WorldRect bounds;  // as picking, texts and effects know them
+        WorldRect drawn;   // every pixel drawing touches: what is marked and redrawn
         int key = 0;
         int frameCounter = 0;  // mobiles: the pose it was filed with
         uint8_t bandCount = 0;
@@ -115,6 +116,7 @@ private:
 
     EntryKind kindOf(const world::CWorldObject& obj) const;
     WorldRect boundsOf(const world::CWorldObject& obj, EntryKind kind) const;
+    WorldRect drawnBoundsOf(const world::CWorldObject& obj, EntryKind kind, const WorldRect& bounds) const;
     // Files obj, without looking at its placed state (preview parts are not placed).
     void file(world::CWorldObject& obj, EntryKind kind);
     void unfile(world::CWorldObject& obj, bool markOld);

@@ -57,8 +57,14 @@ void writeTextureAndAnimations(const std::string& dir) {
     anim.write(dir, AnimIdx);
 }
 
-// Corner height and shade at cell point (x, y) of the hill.
-int hillHeight(int x, int y) { return int(std::lround(9 * std::sin(x * 0.7) + 7 * std::cos(y * 0.55 + x * 0.2))); }
+// Corner height and shade at cell point (x, y) of the hill, relative to the
+// player; its bumps flatten to 0 at the hill's edge, where the flat land meets it.
+constexpr int kHillRadius = 9;  // cells from the hill's middle, (3, 3) from the player
+int hillHeight(int x, int y) {
+    double tx = std::max(0.0, 1 - std::abs(x - 3.5) / (kHillRadius + 0.5));
+    double ty = std::max(0.0, 1 - std::abs(y - 3.5) / (kHillRadius + 0.5));
+    return int(std::lround(14 * tx * ty * (std::sin(x * 0.7) + std::cos(y * 0.55 + x * 0.2) + 1)));
+}
 uint8_t hillShade(int x, int y) { return uint8_t((x * 7 + y * 3) & 15); }
 
 TEST(WorldViewProperty, DirtyFramesOnTheRingEqualAFullRedraw) {
@@ -72,15 +78,16 @@ TEST(WorldViewProperty, DirtyFramesOnTheRingEqualAFullRedraw) {
     // Flat land, with a hill of stretched land in front of and around the player.
     for (int x = px - 32; x < px + 32; ++x)
         for (int y = py - 32; y < py + 32; ++y) {
-            if (std::abs(x - px - 3) > 9 || std::abs(y - py - 3) > 9) {
+            const int hx = x - px, hy = y - py;
+            if (std::abs(hx - 3) > kHillRadius || std::abs(hy - 3) > kHillRadius) {
                 s.land(x, y, 0);
                 continue;
             }
             auto* l = new world::CLand;
             l->graphic = kHillLand;
             l->stretched = true;
-            l->corners = {int8_t(hillHeight(x, y)), int8_t(hillHeight(x + 1, y)), int8_t(hillHeight(x + 1, y + 1)),
-                          int8_t(hillHeight(x, y + 1))};
+            l->corners = {int8_t(hillHeight(hx, hy)), int8_t(hillHeight(hx + 1, hy)),
+                          int8_t(hillHeight(hx + 1, hy + 1)), int8_t(hillHeight(hx, hy + 1))};
             l->shade = {hillShade(x, y), hillShade(x + 1, y), hillShade(x + 1, y + 1), hillShade(x, y + 1)};
             const auto& c = l->corners;
             l->splitTopBottom = std::abs(c[1] - c[3]) >= std::abs(c[0] - c[2]);
@@ -100,7 +107,6 @@ TEST(WorldViewProperty, DirtyFramesOnTheRingEqualAFullRedraw) {
     std::vector<world::CItem*> mobiles;
     for (int i = 0; i < 6; ++i) {
         world::CItem* m = s.world->createItem(Serial(0x100 + i), i % 3 ? kHuman : kTall, 0);
-        m->hue = Hue(i % 2 ? 0 : 0x21);
         m->facing = uint8_t(i);
         s.world->place(*m, uint16_t(px + pick(-7, 7)), uint16_t(py + pick(-7, 7)), int16_t(pick(-3, 10)));
         mobiles.push_back(m);

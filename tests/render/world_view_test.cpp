@@ -123,13 +123,19 @@ TEST(WorldView, MarksAreIgnoredWhileEverythingIsScheduled) {
 }
 
 TEST(WorldView, TheWholeViewIsRedrawnWhenThePlayerDiesOrRises) {
-    Scene s;
-    s.landEverywhere();
+    constexpr Graphic kRedLand = 5;
+    constexpr Pixel kRed = 0x7C00;
+    std::vector<uint8_t> red;
+    for (int k = 0; k < 1012; ++k) red.push_back(uint8_t(kRed)), red.push_back(uint8_t(kRed >> 8));
+    Scene s({{kRedLand, red}});
+    for (int x = Scene::kPlayerX - 32; x < Scene::kPlayerX + 32; ++x)
+        for (int y = Scene::kPlayerY - 32; y < Scene::kPlayerY + 32; ++y) s.land(x, y, 0, kRedLand);
     world::CPlayer& player = s.world->player();
     player.graphic = 400;
     s.view->renderFrame();
-    const Pixel grey = s.grey[kLandColour];
-    for (auto [body, expected] : {std::pair<Graphic, Pixel>{402, grey}, {400, kLandColour}}) {
+    const Pixel grey = s.grey[kRed];
+    ASSERT_NE(grey, kRed);
+    for (auto [body, expected] : {std::pair<Graphic, Pixel>{402, grey}, {400, kRed}}) {
         player.graphic = body;
         s.view->redraw(player);  // as the handlers refile it with its new body
         s.view->renderFrame();
