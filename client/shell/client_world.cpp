@@ -191,13 +191,15 @@ void ClientWorld::refreshView() {
     const world::CPlayer& p = world_->player();
     if (p.location == world::Location::World) terrain_->loadAround(p.x, p.y);
     view_->moveWindow(p.x, p.y);
-    view_->updateCeiling();
+    view_->landReloaded();
 }
 
 void ClientWorld::followPlayer() {
     const world::CPlayer& p = world_->player();
     if (p.location != world::Location::World) return;
-    if (view_->moveWindow(p.x, p.y)) view_->updateCeiling();  // a teleport, or the first frame
+    // A teleport, or the first frame: the land was loaded before the window
+    // reached it (0x20 recentres the map before it moves the player).
+    if (view_->moveWindow(p.x, p.y)) view_->landReloaded();
     int x = 0, y = 0;
     poses_->camera(p, x, y);
     view_->setCamera(x, y);
