@@ -79,7 +79,7 @@ void span(Pixel* dst, int count, const TexelSink& sink, int64_t u, int64_t v, in
 // pixel centres, in 20.12 fixed point.
 struct Plane {
     int64_t base = 0, dx = 0, dy = 0;
-    int64_t at(int x, int y) const { return base + dx * x + dy * y; }
+    int64_t at(int64_t x, int64_t y) const { return base + dx * x + dy * y; }
 };
 
 // Edge x at the centre of row y, in 16.16 fixed point.
@@ -88,18 +88,25 @@ struct Edge {
     Edge(const Vertex& from, const Vertex& to) : x0(from.x), y0(from.y) {
         if (to.y != from.y) slope = ((to.x - from.x) << 16) / (to.y - from.y);
     }
-    int64_t at(int y) const { return (x0 << 16) + (((2 * (y - y0) + 1) * slope) >> 1); }
+    int64_t at(int64_t y) const { return (x0 << 16) + (((2 * (y - y0) + 1) * slope) >> 1); }
 };
 
 // First pixel whose centre lies at or right of x (16.16): ceil(x - 1/2).
 inline int64_t firstColumn(int64_t x) { return (x + 0x7FFF) >> 16; }
 
-// Fills the triangle a-b-c inside `clip` (already within the surface), one
-// scan line at a time: each row's span is cut to the clip before anything is
-// drawn, and its values start from their planes and step by constant x
-// gradients, so no pixel needs a division.
-void fillTriangle(const Surface& surface, const ClipRect& clip, const TexelSink& sink, Vertex a, Vertex b,
-                  Vertex c) {
+// Where a tile's own pixel (0, 0) lies on the surface. The tile's vertices
+// are given relative to its own fixed place in the world, so its texels and
+// shading come out the same whichever rectangle or camera draws it.
+struct Origin {
+    int64_t x = 0, y = 0;
+};
+
+// Fills the triangle a-b-c (tile pixels) inside `clip` (surface pixels,
+// already within the surface), one scan line at a time: each row's span is
+// cut to the clip before anything is drawn, and its values start from their
+// planes and step by constant x gradients, so no pixel needs a division.
+void fillTriangle(const Surface& surface, const ClipRect& clip, Origin o, const TexelSink& sink, Vertex a,
+                  Vertex b, Vertex c) {
     // Sorted top to bottom; rows whose centre lies between the top and bottom vertex.
     if (b.y < a.y) std::swap(a, b);
     if (c.y < a.y) std::swap(a, c);
@@ -107,8 +114,11 @@ void fillTriangle(const Surface& surface, const ClipRect& clip, const TexelSink&
     int64_t det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (det == 0) return;
     const Edge longEdge(a, c), upper(a, b), lower(b, c);
-    int rowFirst = int(std::clamp<int64_t>(a.y, clip.top, clip.bottom));
-    int rowEnd = int(std::clamp<int64_t>(c.y, clip.top, clip.bottom));
+    // The clip in tile pixels.
+    const int64_t clipLeft = clip.left - o.x, clipRight = clip.right - o.x;
+    const int64_t clipTop = clip.top - o.y, clipBottom = clip.bottom - o.y;
+    int64_t rowFirst = std::clamp<int64_t>(a.y, clipTop, clipBottom);
+    int64_t rowEnd = std::clamp<int64_t>(c.y, clipTop, clipBottom);
     if (rowFirst >= rowEnd) return;
 
     auto plane = [&](double Vertex::*f) {
@@ -122,19 +132,19 @@ void fillTriangle(const Surface& surface, const ClipRect& clip, const TexelSink&
     const Plane u = plane(&Vertex::u), v = plane(&Vertex::v), s = plane(&Vertex::s);
     const int64_t maxFixed = int64_t(sink.texture.size - 1) << kFixedShift;
 
-    for (int y = rowFirst; y < rowEnd; ++y) {
+    for (int64_t y = rowFirst; y < rowEnd; ++y) {
         int64_t xLong = longEdge.at(y), xShort = y < b.y ? upper.at(y) : lower.at(y);
-        int x0 = int(std::clamp<int64_t>(firstColumn(std::min(xLong, xShort)), clip.left, clip.right));
-        int x1 = int(std::clamp<int64_t>(firstColumn(std::max(xLong, xShort)), clip.left, clip.right));
+        int64_t x0 = std::clamp<int64_t>(firstColumn(std::min(xLong, xShort)), clipLeft, clipRight);
+        int64_t x1 = std::clamp<int64_t>(firstColumn(std::max(xLong, xShort)), clipLeft, clipRight);
         if (x0 >= x1) continue;
-        int n = x1 - x0;
+        int n = int(x1 - x0);
         int64_t uStart = u.at(x0, y), vStart = v.at(x0, y), sStart = s.at(x0, y);
         // The values are linear along the row: inside at both ends, inside throughout.
         auto within = [&](int64_t from, int64_t step, int64_t top) {
             int64_t to = from + step * (n - 1);
             return std::min(from, to) >= 0 && std::max(from, to) <= top;
         };
-        Pixel* dst = surface.row(y) + x0;
+        Pixel* dst = surface.row(int(y + o.y)) + (x0 + o.x);
         if (within(uStart, u.dx, maxFixed) && within(vStart, v.dx, maxFixed) && within(sStart, s.dx, kMaxShadeFixed))
             span<false>(dst, n, sink, uStart, vStart, sStart, u.dx, v.dx, s.dx);
         else
@@ -160,24 +170,24 @@ void drawStretched(const world::CLand& land, const DrawContext& ctx) {
     ClipRect clip = ctx.surface.bounds(ctx.clip);
     if (clip.empty()) return;
 
+    // The tile's origin: its left corner's column, its cell's row at height 0.
     int x = signedCell(land.x), y = signedCell(land.y);
-    int64_t left = int64_t(worldPixelX(x, y)) - 22 - ctx.cameraX;
-    int64_t base = int64_t(x + y) * 22 - ctx.cameraY;
+    Origin o{int64_t(worldPixelX(x, y)) - 22 - ctx.cameraX, int64_t(x + y) * 22 - ctx.cameraY};
     const auto& c = land.corners;
     const int size = sink.texture.size;
     Vertex v[4];
-    const int64_t vx[4] = {left + 22, left + 46, left + 23, left};
-    const int64_t vy[4] = {base - 4 * c[0] - 1, base + 22 - 4 * c[1], base + 44 - 4 * c[2] + 1, base + 22 - 4 * c[3]};
+    const int64_t vx[4] = {22, 46, 23, 0};
+    const int64_t vy[4] = {-4 * c[0] - 1, 22 - 4 * c[1], 44 - 4 * c[2] + 1, 22 - 4 * c[3]};
     for (int k = 0; k < 4; ++k) {
         TexturePoint t = textureCorner(k, size);
         v[k] = Vertex{vx[k], vy[k], double(t.u), double(t.v), double(land.shade[size_t(k)])};
     }
     if (land.splitTopBottom) {
-        if (drawsTriangle(ctx, land, 0, 1, 2)) fillTriangle(ctx.surface, clip, sink, v[0], v[1], v[2]);
-        if (drawsTriangle(ctx, land, 2, 3, 0)) fillTriangle(ctx.surface, clip, sink, v[2], v[3], v[0]);
+        if (drawsTriangle(ctx, land, 0, 1, 2)) fillTriangle(ctx.surface, clip, o, sink, v[0], v[1], v[2]);
+        if (drawsTriangle(ctx, land, 2, 3, 0)) fillTriangle(ctx.surface, clip, o, sink, v[2], v[3], v[0]);
     } else {
-        if (drawsTriangle(ctx, land, 0, 1, 3)) fillTriangle(ctx.surface, clip, sink, v[0], v[1], v[3]);
-        if (drawsTriangle(ctx, land, 1, 2, 3)) fillTriangle(ctx.surface, clip, sink, v[1], v[2], v[3]);
+        if (drawsTriangle(ctx, land, 0, 1, 3)) fillTriangle(ctx.surface, clip, o, sink, v[0], v[1], v[3]);
+        if (drawsTriangle(ctx, land, 1, 2, 3)) fillTriangle(ctx.surface, clip, o, sink, v[1], v[2], v[3]);
     }
 }
 
@@ -194,6 +204,12 @@ WorldRect landBounds(const world::CLand& land) {
     const auto& c = land.corners;
     int ys[4] = {base - 4 * c[0], base + 22 - 4 * c[1], base + 44 - 4 * c[2], base + 22 - 4 * c[3]};
     return {sx - 22, *std::min_element(ys, ys + 4), sx + 22, *std::max_element(ys, ys + 4)};
+}
+
+WorldRect landDrawnBounds(const world::CLand& land) {
+    WorldRect b = landBounds(land);
+    if (land.stretched) b.top -= 1, b.bottom += 1, b.right += 2;
+    return b;
 }
 
 void drawLandObject(const world::CLand& land, const DrawContext& ctx) {

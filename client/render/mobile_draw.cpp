@@ -294,6 +294,13 @@ bool layerDrawn(int layer, std::span<const CItem* const> worn) {
 
 WorldRect mobileBounds(const CMobile& m, const RenderData& data) { return figureBounds(mobileFigure(m, data), data); }
 
+WorldRect shadowedBounds(const WorldRect& bounds, int anchorY) {
+    WorldRect r = bounds;
+    // A run y rows below the anchor casts its shadow y / 2 columns to the left.
+    if (r.bottom > anchorY) r.left -= (r.bottom - anchorY) / 2;
+    return r;
+}
+
 WorldRect corpseBounds(const world::CCorpse& c, const RenderData& data) {
     return figureBounds(corpseFigure(c, data), data);
 }

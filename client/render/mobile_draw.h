@@ -53,6 +53,9 @@ bool layerDrawn(int layer, std::span<const world::CItem* const> worn);
 
 // Bounds in world pixels; a mobile that draws nothing collapses to its anchor.
 WorldRect mobileBounds(const world::CMobile& mobile, const RenderData& data);
+// Bounds grown to every pixel the figure draws: the shadow of the part below
+// the anchor line leans left, beyond the room the bounds keep to the right.
+WorldRect shadowedBounds(const WorldRect& bounds, int anchorY);
 WorldRect corpseBounds(const world::CCorpse& corpse, const RenderData& data);
 // How many cells further down the diagonal a wide figure is filed.
 int diagonalShift(const WorldRect& bounds, WorldPoint anchor);

@@ -78,6 +78,18 @@ bool WorldView::screenBounds(const world::CWorldObject& obj, ClipRect& out) cons
     return true;
 }
 
+WorldRect WorldView::drawnBoundsOf(const world::CWorldObject& obj, EntryKind kind, const WorldRect& bounds) const {
+    switch (kind) {
+    case EntryKind::Land: return landDrawnBounds(static_cast<const world::CLand&>(obj));
+    case EntryKind::Mobile: {
+        const auto& m = static_cast<const world::CMobile&>(obj);
+        return shadowedBounds(bounds, mobileAnchor(m, data_.poses ? data_.poses->pose(m) : MobilePose{}).y);
+    }
+    case EntryKind::Corpse: return shadowedBounds(bounds, corpseAnchor(static_cast<const world::CCorpse&>(obj)).y);
+    default: return bounds;
+    }
+}
+
 void WorldView::file(world::CWorldObject& obj, EntryKind kind) {
     WorldRect bounds = boundsOf(obj, kind);
     int key = drawKey(obj, *data_.tiles);
@@ -94,17 +106,20 @@ void WorldView::file(world::CWorldObject& obj, EntryKind kind) {
         if (pose.midStep) midStepCell(m.direction(), x, y);
     }
     if (!window_.contains(x, y)) return;
+    // Drawing and dirty marks go by every pixel the object draws.
+    WorldRect drawn = drawnBoundsOf(obj, kind, bounds);
     p.cell = CellWindow::index(x, y);
     p.bounds = bounds;
+    p.drawn = drawn;
     p.key = key;
-    window_.insert(p.cell, ViewEntry{&obj, bounds, key, kind, 0});
+    window_.insert(p.cell, ViewEntry{&obj, drawn, key, kind, 0});
 
     if (kind == EntryKind::Mobile && obj.graphic < 400) {
         // The part below the anchor line, in 44-pixel bands filed in front.
         const auto& m = static_cast<const world::CMobile&>(obj);
         MobilePose pose = data_.poses ? data_.poses->pose(m) : MobilePose{};
         std::array<Band, kMaxBands> bands;
-        int count = cutIntoBands(bounds, mobileAnchor(m, pose).y, shiftedX, shiftedY, window_, bands);
+        int count = cutIntoBands(drawn, mobileAnchor(m, pose).y, shiftedX, shiftedY, window_, bands);
         for (int k = 0; k < count; ++k) {
             int cell = CellWindow::index(bands[size_t(k)].x, bands[size_t(k)].y);
             window_.insert(cell, ViewEntry{&obj, bands[size_t(k)].rows, key, EntryKind::Band, uint8_t(k + 1)});
@@ -112,7 +127,7 @@ void WorldView::file(world::CWorldObject& obj, EntryKind kind) {
         }
     }
     placements_[&obj] = p;
-    markWorldDirty(bounds);
+    markWorldDirty(drawn);
     if (kind == EntryKind::Mobile && lighting_) lighting_->wornLightsMoved(static_cast<const world::CMobile&>(obj));
 }
 
@@ -123,7 +138,7 @@ void WorldView::unfile(world::CWorldObject& obj, bool markOld) {
     EntryKind kind = kindOf(obj);
     if (!window_.remove(p.cell, &obj, kind)) window_.remove(p.cell, &obj, EntryKind::Preview);
     for (int k = 0; k < p.bandCount; ++k) window_.remove(p.bandCells[size_t(k)], &obj, EntryKind::Band, uint8_t(k + 1));
-    if (markOld) markWorldDirty(p.bounds);
+    if (markOld) markWorldDirty(p.drawn);
     placements_.erase(it);
     if (markOld && kind == EntryKind::Mobile && lighting_)
         lighting_->wornLightsMoved(static_cast<const world::CMobile&>(obj));
@@ -293,6 +308,12 @@ void WorldView::scroll(int dx, int dy) {
 // Frames
 
 void WorldView::renderFrame(const PreviewRequest* preview) {
+    // A ghost sees the whole world grey: dying or rising repaints all of it.
+    bool ghost = world_.player().isGhost();
+    if (ghost != ghostDrawn_ && !frozen_) {
+        ghostDrawn_ = ghost;
+        redrawAll();
+    }
     std::vector<world::CMultiPart*> parts;
     if (preview && !preview->parts.empty()) {
         int cx = 0, cy = 0;

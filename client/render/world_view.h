@@ -71,6 +71,8 @@ public:
     bool isHidden(const world::CWorldObject& obj) const;
     void updateCeiling();
     void updateCaveMode();
+    // The land around the player was (re)loaded: cave mode, then the ceiling.
+    void landReloaded();
     bool caveMode() const { return cave_; }
     int cutHeight() const { return cutHeight_; }
     int ceiling() const { return ceiling_; }
@@ -103,7 +105,8 @@ public:
 private:
     struct Placement {
         int cell = 0;  // window list index of the object's entry
-        WorldRect bounds;
+        WorldRect bounds;  // as picking, texts and effects know them
+        WorldRect drawn;   // every pixel drawing touches: what is marked and redrawn
         int key = 0;
         int frameCounter = 0;  // mobiles: the pose it was filed with
         uint8_t bandCount = 0;
@@ -113,6 +116,7 @@ private:
 
     EntryKind kindOf(const world::CWorldObject& obj) const;
     WorldRect boundsOf(const world::CWorldObject& obj, EntryKind kind) const;
+    WorldRect drawnBoundsOf(const world::CWorldObject& obj, EntryKind kind, const WorldRect& bounds) const;
     // Files obj, without looking at its placed state (preview parts are not placed).
     void file(world::CWorldObject& obj, EntryKind kind);
     void unfile(world::CWorldObject& obj, bool markOld);
@@ -148,6 +152,7 @@ private:
     int ceiling_ = kNoCeiling;
     Lighting* lighting_ = nullptr;
     bool frozen_ = false;
+    bool ghostDrawn_ = false;  // the player's ghost state the picture shows
 };
 
 }  // namespace ks::render

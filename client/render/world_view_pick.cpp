@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "render/item_draw.h"
+#include "render/land_draw.h"
 #include "render/mobile_draw.h"
 #include "render/world_view.h"
 
@@ -23,6 +24,7 @@ world::CWorldObject* WorldView::objectAt(int x, int y, bool includeLand) const {
             switch (e.kind) {
             case EntryKind::Land:
                 if (!includeLand || (cave_ && o->z > cutHeight_)) continue;
+                if (!landBounds(static_cast<const world::CLand&>(*o)).contains(wx, wy)) continue;
                 return o;
             case EntryKind::Mobile:
                 if (!o->isPlayer() && static_cast<const world::CItem*>(o)->hidden()) continue;
@@ -51,8 +53,11 @@ bool WorldView::cellAt(int x, int y, int& cellX, int& cellY) const {
     int cx = window_.cornerX(), cy = window_.cornerY();
     for (size_t i = cells.size(); i-- > 0;) {
         for (const ViewEntry& e : window_.at(cx + cells[i].dx, cy + cells[i].dy)) {
-            if (e.kind != EntryKind::Land || !e.bounds.contains(wx, wy)) continue;
-            int midX = (e.bounds.left + e.bounds.right) / 2, midY = (e.bounds.top + e.bounds.bottom) / 2;
+            if (e.kind != EntryKind::Land) continue;
+            // The land's own bounds, not the wider rectangle its drawing touches.
+            WorldRect b = landBounds(static_cast<const world::CLand&>(*e.obj));
+            if (!b.contains(wx, wy)) continue;
+            int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
             int d = std::abs(wx - midX) + std::abs(wy - midY);
             if (d < best) {
                 best = d;

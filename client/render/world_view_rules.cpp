@@ -111,7 +111,9 @@ bool WorldView::coveredAt(int x, int y, int z) const {
 
 bool WorldView::mobileHidden(const world::CMobile& m) const {
     if (m.z >= ceiling_) return true;
-    if (cave_ && window_.contains(m.x, m.y))
+    // Underground the player stands in a cell whose land lies above the cut:
+    // the cave rule would hide the one figure cave mode is there to show.
+    if (cave_ && !m.isPlayer() && window_.contains(m.x, m.y))
         for (const ViewEntry& e : window_.at(m.x, m.y))
             if (e.kind == EntryKind::Land && e.obj->z > cutHeight_) return true;
     int x = m.x, y = m.y;
@@ -175,7 +177,8 @@ void WorldView::updateCeiling() {
             break;
         }
     updateFoliage();
-    int cut = std::max(ceiling, pz + 16);
+    // Underground the cut is cave mode's, which lies at or below this one.
+    int cut = cave_ ? cutHeight_ : std::max(ceiling, pz + 16);
     if (ceiling != ceiling_ || cut != cutHeight_) {
         ceiling_ = ceiling;
         cutHeight_ = cut;
@@ -217,6 +220,11 @@ void WorldView::updateFoliage() {
             markWorldDirty(it->second.bounds);
         }
     });
+}
+
+void WorldView::landReloaded() {
+    updateCaveMode();
+    updateCeiling();
 }
 
 void WorldView::updateCaveMode() {

@@ -179,15 +179,11 @@ void ClientWorld::startWorldView() {
     // The start-up backdrop gives way to the world.
     app_.screen().fill(0);
     followPlayer();
-    view_->updateCaveMode();
-    view_->updateCeiling();
+    view_->landReloaded();
     view_->redrawAll();
 }
 
-void ClientWorld::landReloaded() {
-    view_->updateCaveMode();
-    view_->updateCeiling();
-}
+void ClientWorld::landReloaded() { view_->landReloaded(); }
 
 // The player stepped onto another cell: the terrain around it is loaded, then
 // the view's window follows.
@@ -195,13 +191,15 @@ void ClientWorld::refreshView() {
     const world::CPlayer& p = world_->player();
     if (p.location == world::Location::World) terrain_->loadAround(p.x, p.y);
     view_->moveWindow(p.x, p.y);
-    view_->updateCeiling();
+    view_->landReloaded();
 }
 
 void ClientWorld::followPlayer() {
     const world::CPlayer& p = world_->player();
     if (p.location != world::Location::World) return;
-    if (view_->moveWindow(p.x, p.y)) view_->updateCeiling();  // a teleport, or the first frame
+    // A teleport, or the first frame: the land was loaded before the window
+    // reached it (0x20 recentres the map before it moves the player).
+    if (view_->moveWindow(p.x, p.y)) view_->landReloaded();
     int x = 0, y = 0;
     poses_->camera(p, x, y);
     view_->setCamera(x, y);

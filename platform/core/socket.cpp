@@ -150,12 +150,12 @@ Readiness Socket::poll(bool wantWrite, uint32_t timeoutMs) const {
     return out;
 }
 
-void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs) {
+void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs, int wakeFd) {
     // poll() skips entries whose descriptor is negative.
-    pollfd p[2] = {{inputFd, POLLIN, 0}, {-1, 0, 0}};
+    pollfd p[3] = {{inputFd, POLLIN, 0}, {-1, 0, 0}, {wakeFd, POLLIN, 0}};
     if (socket && socket->fd >= 0) p[1] = {socket->fd, short(POLLIN | POLLPRI | (socket->write ? POLLOUT : 0)), 0};
     // One wait: an interrupting signal returns to the caller, which looks at its input again.
-    ::poll(p, 2, static_cast<int>(timeoutMs));
+    ::poll(p, 3, static_cast<int>(timeoutMs));
 }
 
 uint16_t Socket::localPort() const {

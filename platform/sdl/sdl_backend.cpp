@@ -2,6 +2,8 @@
 // integer scaling, full screen, keyboard and mouse, message boxes, audio.
 
 #include <SDL.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,9 +98,11 @@ public:
         doubleClickMs_ = doubleClickMsFrom(SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME));
         inputFd_ = sdl::inputDescriptor(window_);
         waitOnDescriptors_ = inputFd_ >= 0 || sdl::driverWithoutInput();
+        wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         return true;
     }
     ~SdlWindow() override {
+        if (wakeFd_ >= 0) close(wakeFd_);
         if (game_) SDL_DestroyTexture(game_);
         if (overlay_) SDL_DestroyTexture(overlay_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -121,7 +125,7 @@ public:
         SDL_PumpEvents();
         if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
         if (waitOnDescriptors_) {
-            waitForInputOrSocket(inputFd_, socket, timeoutMs);
+            waitForInputOrSocket(inputFd_, socket, timeoutMs, wakeFd_);
             return;
         }
         // Other drivers wait for input only inside SDL: with a socket open, wait
@@ -172,7 +176,8 @@ public:
             dirty_.width = right - dirty_.x;
             dirty_.height = bottom - dirty_.y;
         }
-        patched_ = true;
+        // Only the main thread may show it: wake it if it waits.
+        if (!patched_.exchange(true)) wakeMainThread();
     }
     void readScreen(int x, int y, int width, int height, uint16_t* pixels, int pitch) const override {
         std::lock_guard<std::mutex> lock(shownLock_);
@@ -225,6 +230,8 @@ public:
 private:
     static constexpr int kOverlayRows = sdl::kMenuBarHeight + kClientHeight;
     static constexpr uint32_t kSocketSliceMs = 4;
+    // A user event with this code only ends SDL's own wait; the others carry characters.
+    static constexpr Sint32 kWakeCode = -1;
 
     int menuHeight() const { return fullScreen_ ? 0 : sdl::kMenuBarHeight; }
     // A display that cannot wait for its refresh presents at once, without a word.
@@ -245,8 +252,25 @@ private:
         SDL_UnlockTexture(game_);
     }
 
+    // Any thread: ends the main thread's wait for input, wherever it waits.
+    void wakeMainThread() {
+        if (waitOnDescriptors_) {
+            uint64_t one = 1;
+            if (wakeFd_ >= 0) (void)!write(wakeFd_, &one, sizeof one);
+        } else {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            e.user.code = kWakeCode;
+            SDL_PushEvent(&e);  // safe from any thread
+        }
+    }
+
     // Shows what other threads patched into the frame since it was last shown.
     void showPatches() {
+        // Wakes are taken before the flag is read: a patch made after this
+        // point wakes the next wait again.
+        uint64_t wakes = 0;
+        if (wakeFd_ >= 0) (void)!read(wakeFd_, &wakes, sizeof wakes);
         if (!patched_.load()) return;
         {
             std::lock_guard<std::mutex> lock(shownLock_);
@@ -334,6 +358,7 @@ private:
             return true;
         }
         case SDL_USEREVENT:
+            if (e.user.code == kWakeCode) return false;  // it woke the wait; showPatches has run
             out.type = Event::Type::Char;
             out.ch = static_cast<uint32_t>(e.user.code);
             return true;
@@ -401,6 +426,7 @@ private:
     uint32_t pendingChar_ = 0;
     int inputFd_ = -1;                // the X11 display's descriptor, when there is one
     bool waitOnDescriptors_ = false;  // our own wait sees all input (or there is none)
+    int wakeFd_ = -1;                 // written by other threads to end that wait
 };
 
 class SdlBackend final : public Backend {

@@ -230,6 +230,7 @@ TEST_F(WorldPlay, TheWorldAroundTheStartFillsTheClientsStore) {
     EXPECT_EQ(me.x, L::kStartX);
     EXPECT_EQ(me.y, L::kStartY);
     EXPECT_EQ(me.graphic, T::kBodyMale);
+    EXPECT_EQ(me.hue, server::CharacterChoices{}.skinHue);  // its skin, from the 0x20 after entry
 
     // Items: a container, piles with their amounts, a light source.
     world::CItem* box = groundItem(T::kWoodenBox);

@@ -201,6 +201,36 @@ TEST_F(LandDrawTest, FlatLandIsTheArtDiamondGreyForGhosts) {
     EXPECT_EQ(changed(), 99);  // the 10 x 10 square but its corner outside the diamond
 }
 
+// The world view draws each dirty rectangle through the rectangle's own piece
+// of the screen, with the camera moved to match: whichever rectangle draws a
+// sloped, shaded tile, its pixels are those of a full redraw.
+TEST_F(LandDrawTest, AStretchedTileIsTheSameThroughAnyRectangle) {
+    for (bool split : {false, true}) {
+        auto land = stretched({3, -4, 9, 1});
+        land->splitTopBottom = split;
+        land->shade = {2, 11, 7, 0};
+        std::fill(pixels.begin(), pixels.end(), kSentinel);
+        drawLandObject(*land, ctx);
+        const std::vector<Pixel> whole = pixels;
+        const ClipRect rects[] = {{100, 80, 150, 150}, {117, 101, 131, 126}, {97, 83, 123, 111},
+                                  {1, 1, 299, 299},    {139, 90, 147, 160},  {105, 119, 140, 121}};
+        for (const ClipRect& r : rects) {
+            std::fill(pixels.begin(), pixels.end(), kSentinel);
+            DrawContext piece = ctx;
+            int w = r.right - r.left, h = r.bottom - r.top;
+            piece.surface = Surface::of(pixels.data() + r.top * kWidth + r.left, w, h, kWidth);
+            piece.clip = {0, 0, w, h};
+            piece.cameraX = ctx.cameraX + r.left;
+            piece.cameraY = ctx.cameraY + r.top;
+            drawLandObject(*land, piece);
+            int differ = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) differ += at(x, y) != whole[size_t(y) * kWidth + size_t(x)];
+            EXPECT_EQ(differ, 0) << "split " << split << " rect " << r.left << "," << r.top;
+        }
+    }
+}
+
 // Neighbouring stretched tiles share their corner points, so a slope drawn
 // tile by tile leaves no pixel unwritten: every pixel centre inside the middle
 // tile of a 3 x 3 patch is covered by it or by one of its neighbours.

@@ -89,7 +89,9 @@ struct Scene {
     // Art records beyond the scene's own: (record number, record bytes).
     using ExtraArt = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
 
-    explicit Scene(const ExtraArt& extraArt = {}) {
+    // moreFiles writes further data files into the set's folder before it is opened.
+    explicit Scene(const ExtraArt& extraArt = {},
+                   const std::function<void(const std::string& dir)>& moreFiles = {}) {
         ks::test::IndexedFiles files;
         for (const auto& [n, record] : extraArt) files.add(n, record);
         std::vector<uint8_t> land;
@@ -101,6 +103,7 @@ struct Scene {
         files.add(kStaticArtBase + kGlass, blockArt(20, 30, 0x7FFF));
         for (uint16_t g : kTallFoliage) files.add(kStaticArtBase + g, blockArt(20, 100, 0x0F0F));
         files.write(dir.path(), ArtIdx);
+        if (moreFiles) moreFiles(dir.path());
         ks::test::fillMissingDataFiles(dir.path());
         std::vector<DataMessage> m;
         store.open({dir.path(), dir.path(), true, 0}, m);

@@ -122,6 +122,27 @@ TEST(WorldView, MarksAreIgnoredWhileEverythingIsScheduled) {
     EXPECT_EQ(s.view->previousDirty().size(), 1u);
 }
 
+TEST(WorldView, TheWholeViewIsRedrawnWhenThePlayerDiesOrRises) {
+    constexpr Graphic kRedLand = 5;
+    constexpr Pixel kRed = 0x7C00;
+    std::vector<uint8_t> red;
+    for (int k = 0; k < 1012; ++k) red.push_back(uint8_t(kRed)), red.push_back(uint8_t(kRed >> 8));
+    Scene s({{kRedLand, red}});
+    for (int x = Scene::kPlayerX - 32; x < Scene::kPlayerX + 32; ++x)
+        for (int y = Scene::kPlayerY - 32; y < Scene::kPlayerY + 32; ++y) s.land(x, y, 0, kRedLand);
+    world::CPlayer& player = s.world->player();
+    player.graphic = 400;
+    s.view->renderFrame();
+    const Pixel grey = s.grey[kRed];
+    ASSERT_NE(grey, kRed);
+    for (auto [body, expected] : {std::pair<Graphic, Pixel>{402, grey}, {400, kRed}}) {
+        player.graphic = body;
+        s.view->redraw(player);  // as the handlers refile it with its new body
+        s.view->renderFrame();
+        EXPECT_EQ(s.screen.at(5, 5), expected) << body;  // far from the player
+    }
+}
+
 TEST(WorldView, ARectangleAcrossTheWrapRowIsDrawnWithoutASeam) {
     Scene s;
     s.landEverywhere();
@@ -286,6 +307,29 @@ TEST(WorldView, CaveModeCutsAtThePlayersHeightPlus16) {
     s.world->moveObject(s.world->player(), Scene::kPlayerX, Scene::kPlayerY, 30);
     s.view->updateCaveMode();
     EXPECT_FALSE(s.view->caveMode());
+}
+
+TEST(WorldView, UndergroundTheCaveCutHoldsAndThePlayerIsShown) {
+    Scene s;
+    int px = Scene::kPlayerX, py = Scene::kPlayerY;
+    // A chamber under a ridge: the ridge's land over the player and a mobile
+    // beside it, the ridge's rock in front of them.
+    s.land(px, py, 40);
+    s.land(px + 2, py, 40);
+    world::CWorldObject* rock = s.placeStatic(kBlock, px + 1, py + 1, 40);
+    world::CItem* miner = s.world->createItem(0x30, 400, 0);
+    s.world->place(*miner, uint16_t(px + 2), uint16_t(py), 20);
+    s.world->moveObject(s.world->player(), uint16_t(px), uint16_t(py), 20);
+    for (int pass = 0; pass < 2; ++pass) {  // entering, then stepping on underground
+        s.view->landReloaded();               // cave mode, then the ceiling, as the shell runs them
+        EXPECT_TRUE(s.view->caveMode());
+        EXPECT_EQ(s.view->cutHeight(), 36);
+        EXPECT_TRUE(s.view->isHidden(*rock));
+        EXPECT_TRUE(s.view->isHidden(*miner));
+        EXPECT_FALSE(s.view->isHidden(s.world->player()));
+        s.view->updateCeiling();  // after a step, on its own
+        EXPECT_EQ(s.view->cutHeight(), 36);
+    }
 }
 
 TEST(WorldView, ARoofOverThePlayerIsHiddenWithItsWholeRegion) {

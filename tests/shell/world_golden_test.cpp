@@ -66,6 +66,8 @@ TEST_F(WorldGoldenTest, DressedManInEightFacings) {
 TEST_F(WorldGoldenTest, MineInCaveMode) {
     teleport(1450, 1648, 0);
     EXPECT_TRUE(frameMatches("world_cave"));
+    EXPECT_TRUE(app->world().view().caveMode());
+    EXPECT_EQ(app->world().view().cutHeight(), 16);
 }
 
 }  // namespace

@@ -541,10 +541,12 @@ TEST_F(HandlersTest, LightTimeAndNames) {
     objectUpdate(0x40000100, kShirtG);
     run(Msg(0x4E).u32(0x40000100).u8(0xFE).bytes());
     EXPECT_EQ(world.find(0x40000100)->lightLevel, -2);
+    EXPECT_EQ(world.lightSum, -2);  // a placed object's own light counts, light source or not
+    EXPECT_EQ(host.relights, 1);
     run(Msg(0x4F).u8(9).bytes());
     run(Msg(0x4F).u8(9).bytes());
     EXPECT_EQ(handlers.state.globalLight, 9);
-    EXPECT_EQ(host.relights, 1);
+    EXPECT_EQ(host.relights, 2);
     run(Msg(0x5B).u8(13).u8(14).u8(15).bytes());
     EXPECT_EQ(handlers.state.minute, 14);
     handlers.requestName(0x00000047);

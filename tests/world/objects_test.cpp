@@ -333,6 +333,32 @@ TEST_F(WorldTest, LightSourcesJoinTheLightListAndTheSum) {
     EXPECT_TRUE(world.lightList().empty());
 }
 
+TEST_F(WorldTest, EveryPlacedOrWornObjectsOwnLightCountsInTheSum) {
+    // The player's night sight: it is no light source, but its level counts.
+    int relights = host.relights;
+    world.setLightLevel(world.player(), 20);
+    EXPECT_EQ(world.lightSum, 20);
+    EXPECT_GT(host.relights, relights);
+    CItem* gem = update(0x40000A02, kPlainG);
+    world.setLightLevel(*gem, 3);
+    EXPECT_EQ(world.lightSum, 23);
+    // Worn it still counts; in a bag or on the cursor it does not.
+    auto* wearer = static_cast<CMobile*>(update(0x00000A03, 400));
+    world.equip(*gem, *wearer, 2);
+    EXPECT_EQ(world.lightSum, 23);
+    world.equip(*gem, *wearer, kCursorLayer);
+    EXPECT_EQ(world.lightSum, 20);
+    world.putIntoContainer(*gem, *containerAt(0x40000A04), 10, 10);
+    EXPECT_EQ(world.lightSum, 20);
+    world.setLightLevel(*gem, 7);  // kept for when it comes out
+    EXPECT_EQ(world.lightSum, 20);
+    world.place(*gem, 1000, 1002, 0);
+    EXPECT_EQ(world.lightSum, 27);
+    world.destroy(gem);
+    world.unplace(world.player());
+    EXPECT_EQ(world.lightSum, 0);
+}
+
 TEST_F(WorldTest, LineOfSightIsBlockedByAnImpassableObjectOnTheWay) {
     CWorldObject* wall = world.createStatic(kWallG, 0);
     world.place(*wall, 1002, 1000, 0);
@@ -560,7 +586,7 @@ TEST_F(WorldMaintenanceTest, TileChangesRebuildTheAnimatedAndLightLists) {
     world.rebuildAnimatedAndLights();
     EXPECT_TRUE(world.lightList().empty());
     EXPECT_TRUE(world.animatedList().empty());
-    EXPECT_EQ(world.lightSum, 0);
+    EXPECT_EQ(world.lightSum, 3);  // its own light counts while it is placed, listed or not
 }
 
 }  // namespace

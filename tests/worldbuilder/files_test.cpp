@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "common/bytes.h"
+#include "data/anim.h"
+#include "move/walker.h"
 #include "test_util.h"
 #include "worldbuilder/builder.h"
 #include "worldbuilder/sound_ids.h"
@@ -353,6 +355,35 @@ TEST_F(InstallationTest, PeopleWalkInAllFiveDirections) {
     // Creature bodies use their own tables: body 201 is in the 13-action range.
     EXPECT_GE(indexRecord(idx, 22000 + (201 - 200) * 65).offset, 0);
     EXPECT_GE(indexRecord(idx, 1 * 110).offset, 0);
+}
+
+// Standing figures now and then play an idle action; a figure whose records
+// lack it vanishes while it plays. Every figure drawn (people, creatures and
+// the worn items' bodies) has both of its body's idle actions, long enough.
+TEST_F(InstallationTest, EveryFigureHasTheIdleActionsItPlays) {
+    auto idx = file("anim.idx");
+    auto data = file("anim.kdt");
+    auto present = [&](uint32_t record) {
+        return (size_t(record) + 1) * 12 <= idx.size() && indexRecord(idx, int(record)).offset >= 0;
+    };
+    int figures = 0;
+    for (uint32_t body = 0; body < 1000; ++body) {
+        auto walk = ks::recordFor(body, 0, 3);
+        if (!walk || !present(walk->record)) continue;
+        ++figures;
+        for (int variant : {0, 1}) {
+            ks::world::AnimationRequest a = ks::move::idleAnimation(uint16_t(body), variant);
+            for (uint32_t facing = 0; facing < 8; ++facing) {
+                auto ref = ks::recordFor(body, a.action, facing);
+                ASSERT_TRUE(ref && present(ref->record)) << "body " << body << " action " << a.action;
+                Record rec = indexRecord(idx, int(ref->record));
+                ByteReader r(data.data() + rec.offset, size_t(rec.length));
+                r.skip(512);
+                EXPECT_GE(r.i32le(), int32_t(a.frameCount)) << "body " << body << " action " << a.action;
+            }
+        }
+    }
+    EXPECT_GE(figures, 9);  // two people, five creatures, and worn items
 }
 
 // The cursor's hotspot search: the first run of row 0 holds pure green at the

@@ -305,6 +305,8 @@ void GameWorld::enter(int session, Serial serial, const std::string& name, uint8
             sendPlayer(s, p);
         }
     sendPlayer(session, p);
+    // The player's own hue and flags reach its client only through 0x20.
+    sendPlayerUpdate(players_[session]);
     sendStatus(p);
     send_(session, soundBytes(kAmbientSound, S::kAmbientMeadow, 0, 0, 0));
     send_(session, musicBytes(kTownMusic));

@@ -27,15 +27,19 @@ int recordOf(int body, int action, int dir) {
 int actionsOf(int body) { return body < 200 ? 22 : body < 400 ? 13 : 35; }
 
 // The actions the small build writes: what the world view chooses for
-// people (walking, running, standing, war, dying, riding, bowing) and their
-// worn items, and what creatures move, stand and die with.
+// people (walking, running, standing, war, dying, riding, bowing, the two
+// idle actions of standing figures) and their worn items, and what
+// creatures move, stand, idle and die with. A figure without the action it
+// plays is not drawn while it plays it.
 bool smallBuildHas(int body, int action) {
     if (body >= 400) {
-        for (int a : {0, 1, 2, 4, 7, 8, 15, 21, 23, 24, 25, 28, 32})
+        for (int a : {0, 1, 2, 4, 5, 6, 7, 8, 15, 21, 23, 24, 25, 28, 32})
             if (a == action) return true;
         return false;
     }
-    return action <= 2 || (body >= 200 && action == 8);
+    if (action <= 2) return true;
+    if (body >= 200) return action == 8 || action == 9 || action == 10;
+    return action == 17 || action == 18;
 }
 
 // Encodes one frame: header {centreX, centreY, width, height} then runs of

@@ -354,24 +354,30 @@ void CWalker::idleAction(CMobile& m) {
     if (now - m.lastUpdate <= 15000) return;
     int r = std::abs(walkerHost_.random()) % 60;
     if (r > 1) return;
-    world::AnimationRequest a;
+    world::AnimationRequest a = idleAnimation(body, r);
     a.serial = m.isPlayer() ? world_.player().serial : m.serial;
+    world_.animations().start(m, a);
+}
+
+world::AnimationRequest idleAnimation(uint16_t body, int variant) {
+    const bool first = variant == 0;
+    world::AnimationRequest a;
     a.repeatCount = 1;
     if (body < 150) {
-        a.action = r == 0 ? 18 : 17;
+        a.action = first ? 18 : 17;
         a.frameCount = 5;
     } else if (body < 200) {
-        a.action = r == 0 ? 4 : 3;
-        a.frameCount = r == 0 ? 20 : 15;
+        a.action = first ? 4 : 3;
+        a.frameCount = first ? 20 : 15;
     } else if (body < 400) {
-        a.action = r == 0 ? 10 : 9;
-        a.frameCount = r == 0 ? 3 : 5;
+        a.action = first ? 10 : 9;
+        a.frameCount = first ? 3 : 5;
     } else {
-        a.action = r == 0 ? 6 : 5;
+        a.action = first ? 6 : 5;
         a.frameCount = 5;
-        a.repeat = r == 1;
+        a.repeat = !first;
     }
-    world_.animations().start(m, a);
+    return a;
 }
 
 void CWalker::updateMobiles() {

@@ -370,10 +370,6 @@ void CWorld::joinLight(CWorldObject& obj) {
     light_.pushBack(&obj);
     obj.inLightList = true;
     host_.lightListChanged(obj);
-    if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
-        lightSum += static_cast<CItem&>(obj).lightLevel;
-        host_.relight();
-    }
 }
 
 void CWorld::leaveLight(CWorldObject& obj) {
@@ -381,10 +377,25 @@ void CWorld::leaveLight(CWorldObject& obj) {
     light_.remove(&obj);
     obj.inLightList = false;
     host_.lightListChanged(obj);
-    if (obj.isItem() && static_cast<CItem&>(obj).lightLevel != 0) {
-        lightSum -= static_cast<CItem&>(obj).lightLevel;
-        host_.relight();
-    }
+}
+
+namespace {
+// An object's own light counts while it is in the world or worn (not the
+// item on the cursor, not what lies in a container), light source or not:
+// a personal light on the player brightens the night.
+bool lightCounts(const CWorldObject& obj) {
+    if (!obj.isItem()) return false;
+    if (obj.location == Location::World) return true;
+    return obj.location == Location::Worn && static_cast<const CItem&>(obj).layer != kCursorLayer;
+}
+}  // namespace
+
+void CWorld::addOwnLight(CWorldObject& obj, int sign) {
+    if (!lightCounts(obj)) return;
+    int32_t level = static_cast<CItem&>(obj).lightLevel;
+    if (level == 0) return;
+    lightSum += sign * level;
+    host_.relight();
 }
 
 void CWorld::joinSideLists(CWorldObject& obj, bool allLists) {
@@ -410,6 +421,7 @@ void CWorld::place(CWorldObject& obj, uint16_t x, uint16_t y, int16_t z) {
     cellAdd(&obj);
     host_.addToDrawOrder(obj);
     joinSideLists(obj, true);
+    addOwnLight(obj, +1);
 }
 
 void CWorld::moveObject(CWorldObject& obj, uint16_t x, uint16_t y, int16_t z) {
@@ -471,10 +483,12 @@ bool CWorld::equip(CItem& obj, CMobile& mobile, int layer) {
         joinSideLists(obj, false);
         host_.refreshPaperdolls(mobile);
     }
+    addOwnLight(obj, +1);
     return true;
 }
 
 void CWorld::unplace(CWorldObject& obj) {
+    addOwnLight(obj, -1);
     switch (obj.location) {
     case Location::World:
         host_.removeFromDrawOrder(obj);
@@ -525,13 +539,12 @@ void CWorld::unplace(CWorldObject& obj) {
 }
 
 void CWorld::setLightLevel(CItem& item, int32_t level) {
-    if (item.inLightList && level != item.lightLevel) {
-        lightSum += level - item.lightLevel;
-        item.lightLevel = level;
-        host_.relight();
-        return;
-    }
+    if (level == item.lightLevel) return;
+    int32_t old = item.lightLevel;
     item.lightLevel = level;
+    if (!lightCounts(item)) return;
+    lightSum += level - old;
+    host_.relight();
 }
 
 void CWorld::shiftAll(int dx, int dy) {

@@ -33,10 +33,10 @@ struct IoWait {
     bool write = false;
 };
 
-// Waits at most timeoutMs until input can be read from inputFd or the socket is
-// ready (either may be absent: inputFd below 0, no socket). A signal ends the
-// wait early.
-void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs);
+// Waits at most timeoutMs until input can be read from inputFd or wakeFd, or
+// the socket is ready (any may be absent: a descriptor below 0, no socket).
+// A signal ends the wait early.
+void waitForInputOrSocket(int inputFd, std::optional<IoWait> socket, uint32_t timeoutMs, int wakeFd = -1);
 
 class Socket {
 public:

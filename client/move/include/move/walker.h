@@ -21,6 +21,10 @@ class AnimInfo;
 
 namespace ks::move {
 
+// The idle action a standing mobile of this body may play now and then
+// (variant 0 or 1), without a serial.
+world::AnimationRequest idleAnimation(uint16_t body, int variant);
+
 // Frames a step takes for a body (walk and run); 0 or less counts as 1.
 class MoveSpeedSource {
 public:

@@ -187,6 +187,7 @@ public:
 
     HeldItem held;
     WindowId pendingPickUpWindow = kNoWindow;
+    // The light levels (0x4E) of every object in the world or worn.
     int32_t lightSum = 0;
 
     // Pool statistics (live objects, capacity).
@@ -208,6 +209,9 @@ private:
     void leaveSideLists(CWorldObject& obj);
     void joinLight(CWorldObject& obj);
     void leaveLight(CWorldObject& obj);
+    // Adds (sign +1) or takes away (-1) the object's own light level from the
+    // sum when it counts there, and asks for relighting.
+    void addOwnLight(CWorldObject& obj, int sign);
     CItem* updateMobile(CMobile& m, const ObjectUpdate& u, uint16_t x, uint16_t y);
     void sendUse(Serial s);
 
