@@ -83,12 +83,12 @@ TEST(AnimRoundTrip, FramesDrawTheBuildersFiguresInEveryDirection) {
     RT_REQUIRE_INSTALLATION(inst);
     ks::AnimReader reader(inst.store);
     const BodyCase cases[] = {
-        {tl::kBodyMale, wb::FigureKind::Human, wb::Garment::None, {0, 7, 21, 25, 32}, {3, 5, 34}},
+        {tl::kBodyMale, wb::FigureKind::Human, wb::Garment::None, {0, 5, 7, 21, 25, 32}, {3, 34}},
         {tl::kBodyFemale, wb::FigureKind::HumanFemale, wb::Garment::None, {4, 23}, {3, 22}},
         {tl::kBodyOgre, wb::FigureKind::Ogre, wb::Garment::None, {0, 1, 2}, {3, 21}},
         {tl::kBodyCat, wb::FigureKind::Cat, wb::Garment::None, {0, 1, 2, 8}, {3, 12}},
         {tl::kBodyHorse, wb::FigureKind::Horse, wb::Garment::None, {0, 1, 2, 8}, {3, 12}},
-        {434, wb::FigureKind::Equipment, wb::Garment::Shirt, {0, 4, 21, 25}, {3, 5}},
+        {434, wb::FigureKind::Equipment, wb::Garment::Shirt, {0, 4, 5, 21, 25}, {3}},
         {905, wb::FigureKind::Equipment, wb::Garment::Mount, {23, 25}, {3}},
     };
     for (const BodyCase& c : cases) {

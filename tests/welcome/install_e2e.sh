@@ -69,6 +69,16 @@ grep -q "^CdRomDataPath=$image/Client"$'\r'"\$" "$game/ks.cfg" || fail "minimum 
 [ -e "$game/map0.kdt" ] && fail "a minimum installation copied map0.kdt"
 [ "$(stat -c %a "$game/ks.cfg")" = 600 ] || fail "ks.cfg is not private"
 
+# Waits up to 30 s for the client writing LOG (process PID) to enter the world.
+wait_for_world() {
+  for _ in $(seq 300); do
+    grep -q "entered the world" "$1" && return 0
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "entered the world" "$1"
+}
+
 printf 'autoLogIn=yes\r\nAcctID=tester\r\n' >> "$game/ks.cfg"
 printf 'character tester 0 Wanderer %% 0\n' > "$tmp/characters.txt"
 "$bin/localserver" --port "$port" --data "$image/Client" --state "$tmp/characters.txt" > "$tmp/server.log" 2>&1 &
@@ -77,12 +87,7 @@ sleep 0.5
 KS_DEBUG=1 "$game/ks" --headless 2> "$tmp/client.log" &
 client_pid=$!
 pids+=($client_pid)
-for _ in $(seq 300); do
-  grep -q "entered the world" "$tmp/client.log" && break
-  kill -0 "$client_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "entered the world" "$tmp/client.log" || { cat "$tmp/client.log" "$tmp/server.log"; fail "the client did not enter the world"; }
+wait_for_world "$tmp/client.log" "$client_pid" || { cat "$tmp/client.log" "$tmp/server.log"; fail "the client did not enter the world"; }
 grep -q "$image/Client/map0.kdt" "/proc/$client_pid/maps" || fail "the client does not read map0.kdt from the image"
 kill -TERM "$client_pid"
 wait "$client_pid"; code=$?
@@ -94,12 +99,7 @@ rm -f "$game/cache.ks"
 (ulimit -f 1024; export KS_DEBUG=1; exec "$game/ks" --headless) 2> "$tmp/limited-client.log" &
 client_pid=$!
 pids+=($client_pid)
-for _ in $(seq 300); do
-  grep -q "entered the world" "$tmp/limited-client.log" && break
-  kill -0 "$client_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "entered the world" "$tmp/limited-client.log" || { cat "$tmp/limited-client.log"; fail "under a file-size limit the client did not enter the world"; }
+wait_for_world "$tmp/limited-client.log" "$client_pid" || { cat "$tmp/limited-client.log"; fail "under a file-size limit the client did not enter the world"; }
 kill -TERM "$client_pid"
 wait "$client_pid"; code=$?
 [ "$code" -eq 0 ] || fail "under a file-size limit the client exited with $code"
