@@ -93,8 +93,9 @@ for name in "${targets[@]}"; do
   echo "== $name: ${seconds}s${seeds[$name]:+, seeds ${seeds[$name]#"$root"/}}"
   start=$(date +%s)
   runs=0
-  # A finding stops libFuzzer: go on from the corpus while time is left (a
-  # few times at most, so that one fault found again and again ends it).
+  # A finding stops libFuzzer: go on from the corpus while time is left, as
+  # long as each run finds something new (a few times at most).
+  count=$before
   while :; do
     left=$((seconds - ($(date +%s) - start)))
     [ $left -gt 0 ] && [ $runs -lt 5 ] || break
@@ -106,6 +107,9 @@ for name in "${targets[@]}"; do
     code=$?
     set -e
     [ $code -eq 0 ] && break
+    now=$(find "$findings" -maxdepth 1 -type f ! -name '*.min' | wc -l)
+    [ "$now" -gt "$count" ] || break
+    count=$now
   done
   elapsed=$(($(date +%s) - start))
   execs=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "$log")
