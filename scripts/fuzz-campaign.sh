@@ -10,6 +10,7 @@
 #   KS_CAMPAIGN_OUT       results folder (default build/fuzz-campaign)
 #   KS_CAMPAIGN_JOBS      build jobs (default: the number of processors)
 #   KS_CAMPAIGN_MINIMIZE  seconds to minimise each finding (default 60; 0: don't)
+#   KS_CAMPAIGN_TMP       the targets' temporary folder (default /dev/shm when writable)
 #
 # Results: OUT/corpus/TARGET (inputs that reached new code, kept for the next
 # campaign), OUT/findings/TARGET (crash-, leak-, timeout- and oom- inputs, and
@@ -78,6 +79,10 @@ nice -n 15 ninja -C "$build" -j"$jobs" "${targets[@]/#/bin/}"
 
 mkdir -p "$out/corpus" "$out/findings" "$out/logs"
 out=$(cd "$out" && pwd)
+# Temporary folders in memory where there is such a file system: targets that
+# write files (the disk cache syncs every one it closes) run many times faster.
+if [ -z "${KS_CAMPAIGN_TMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then KS_CAMPAIGN_TMP=/dev/shm; fi
+[ -n "${KS_CAMPAIGN_TMP:-}" ] && export TMPDIR=$KS_CAMPAIGN_TMP
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
