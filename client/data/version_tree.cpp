@@ -47,8 +47,12 @@ bool VersionTree::setLeaf(uint32_t leaf, int32_t v) {
 
 void VersionTree::rebuild() {
     std::fill(nodes_.begin(), nodes_.begin() + kFirstLeaf, 0);
-    // From the highest inner node down: each node's children are complete before it is folded.
-    for (uint32_t p = kFirstLeaf; p-- > 0;) nodes_[p] = foldChildren(p);
+    // Most inner nodes lie over no node of the tree (the leaves end long
+    // before their children would start) and stay 0: fold only up to the
+    // last leaf's parent, from the highest down, so that each node's
+    // children are complete before it is folded.
+    uint32_t end = std::min(kFirstLeaf, parent(total() - 1) + 1);
+    for (uint32_t p = end; p-- > 0;) nodes_[p] = foldChildren(p);
 }
 
 bool VersionTree::holdsLeaf(uint32_t node) const {

@@ -51,6 +51,8 @@ public:
     bool isLeaf(uint32_t node) const { return node >= kFirstLeaf && node < total(); }
     // Node value; 0 outside the tree.
     int32_t value(uint32_t node) const { return node < total() ? nodes_[node] : 0; }
+    // Every node's value, by node number.
+    std::span<const int32_t> nodes() const { return nodes_; }
 
     // Stores a leaf and recomputes its ancestors; false (nothing changed) for
     // anything that is not a leaf of the tree.

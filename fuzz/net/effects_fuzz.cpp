@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         case 5:
-            if (take(2)) {
+            if (take(2) == 2) {
                 world::CItem* m = world.find(kMobiles[p[0] % 4]);
                 if (m) world.moveObject(*m, uint16_t(m->x + int8_t(p[1]) % 5), uint16_t(m->y + p[1] % 3), m->z);
             }

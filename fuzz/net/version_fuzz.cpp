@@ -3,9 +3,11 @@
 // applied cleanly, and the tree must stay the fold of its leaves.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "data/version_records.h"
@@ -28,6 +30,41 @@ public:
 constexpr uint8_t kIds[] = {0x5C, 0x3E, 0x45, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x92, 0x94};
 bool variable(uint8_t id) { return id == 0x3F || id == 0x41 || id == 0x42 || id == 0x92 || id == 0x94; }
 
+// The check below is the target's own oracle: no coverage for the fuzzer to
+// chase, and its reads stay inside one vector; instrumented, its scan of the
+// whole tree would cost many times what the messages do.
+#if defined(__clang__)
+#define KS_ORACLE __attribute__((no_sanitize("coverage", "address", "undefined")))
+#else
+#define KS_ORACLE __attribute__((no_sanitize("address", "undefined")))
+#endif
+
+std::vector<uint32_t> setLeaves;
+
+// Is node the fold of its children? (Raw reads: the attributes keep span's
+// members from being inlined here.)
+KS_ORACLE bool folded(const int32_t* nodes, size_t count, size_t node) {
+    int32_t children[8] = {};
+    size_t first = 8 * node + 8;
+    for (size_t k = 0; k < 8; ++k) children[k] = first + k < count ? nodes[first + k] : 0;
+    return ks::VersionTree::fold(std::span<const int32_t, 8>(children)) == nodes[node];
+}
+
+// The input began on a tree of zero leaves, where every inner node is 0 and
+// the fold of its children; so a node can only be wrong if it or one of its
+// children is not 0 now, and checking those checks the whole tree without
+// copying and rebuilding it for every input. Collects the leaves not 0.
+KS_ORACLE bool foldedAsRebuilt(const int32_t* nodes, size_t count, std::vector<uint32_t>& leaves) {
+    leaves.clear();
+    for (size_t n = 0; n < count; ++n) {
+        if (nodes[n] == 0) continue;
+        if (n < ks::kFirstLeaf && !folded(nodes, count, n)) return false;
+        if (n >= ks::kRootCount && !folded(nodes, count, n / 8 - 1)) return false;
+        if (n >= ks::kFirstLeaf) leaves.push_back(uint32_t(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,15 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ks::VersionExchange exchange{ks::VersionExchangeHooks{[](uint32_t, int32_t) {}, [](int) {}, [] {}}};
     static NoWriter writer;
     static ks::CVersionHandlers handlers(exchange, writer);
-    exchange.setDirect(true);
-    handlers.areaGiven(ks::VersioningArea::clamped(1440, 1560, 96, 96), nullptr);
     using Handler = std::function<void(ks::ByteReader&)>;
     static Handler table[256];
     static bool registered = false;
     if (!registered) {
+        exchange.setDirect(true);
+        handlers.areaGiven(ks::VersioningArea::clamped(1440, 1560, 96, 96), nullptr);
         handlers.registerHandlers([](uint8_t id, Handler h) { table[id] = std::move(h); });
         registered = true;
     }
+    // Every input starts on the tree of zero leaves the area was given with,
+    // comparing from the roots.
+    exchange.startVersioning();
     // Each chunk: a selector byte, a 16-bit length, then that many bytes of body.
     size_t at = 0;
     while (at + 3 <= size) {
@@ -60,9 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ks::ByteReader r(m.data(), m.size());
         table[id](r);
     }
-    // setLeaf kept every ancestor as a rebuild computes it.
-    ks::VersionTree copy = exchange.tree();
-    copy.rebuild();
-    if (copy.value(0) != exchange.tree().value(0)) std::abort();
+    // setLeaf kept every inner node as a rebuild computes it.
+    ks::VersionTree& tree = exchange.tree();
+    if (!foldedAsRebuilt(tree.nodes().data(), tree.nodes().size(), setLeaves)) std::abort();
+    // Back to zero leaves: setLeaf brings their ancestors back to 0 as well.
+    for (uint32_t leaf : setLeaves) tree.setLeaf(leaf, 0);
     return 0;
 }

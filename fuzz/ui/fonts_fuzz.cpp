@@ -12,15 +12,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ks::HueTable hues;
-    static const std::vector<uint8_t> letters = fx::fullFontFile();
-    ks::CFontSet fonts(nullptr, &hues);
-    fonts.loadBytes(std::span<const uint8_t>(data, size));
+    // Read once: drawing changes nothing in a set whose fonts are all there.
+    static ks::CFontSet letters = [] {
+        ks::CFontSet set(nullptr, &hues);
+        set.loadBytes(fx::fullFontFile());
+        return set;
+    }();
+    ks::CFontSet read(nullptr, &hues);
+    read.loadBytes(std::span<const uint8_t>(data, size));
     int font = 0;
-    while (font < ks::kFontCount && !fonts.hasFont(font)) ++font;
-    if (font == ks::kFontCount) {
-        fonts.loadBytes(letters);
-        font = size ? data[0] % ks::kFontCount : 0;
-    }
+    while (font < ks::kFontCount && !read.hasFont(font)) ++font;
+    ks::CFontSet& fonts = font < ks::kFontCount ? read : letters;
+    if (font == ks::kFontCount) font = size ? data[0] % ks::kFontCount : 0;
     auto at = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
     int x = int8_t(at(1)) * 2, y = int8_t(at(2)) * 2, wrap = at(3) - 16, indent = at(4) % 8;
     ks::Hue hue = ks::Hue(at(5) << 4 | at(6));
