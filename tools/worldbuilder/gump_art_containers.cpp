@@ -551,7 +551,6 @@ Image minimisedPack() {
 
 // ---- paperdoll -----------------------------------------------------------------
 
-const Rgb kFrameWood = rgb8(96, 60, 30);
 const Rgb kParchment = rgb8(232, 214, 170);
 
 Rgb parchment(int x, int y) {

@@ -13,7 +13,6 @@ namespace {
 // (85, 30); hair and beards are drawn to fit them, in greys so the chosen hue
 // colours them.
 constexpr int kFigW = 170, kFigH = 240, kCx = 85;
-const uint16_t kInk = solidRgb(56, 36, 20);
 const uint16_t kTrack = solidRgb(120, 90, 55);
 
 class CArt {
