@@ -138,6 +138,8 @@ void ClientWorld::clearMapCache() {
 }
 
 void ClientWorld::requestWarModeToggle() {
+    // Only the game server hears it: a login connection takes no war mode.
+    if (!connected()) return;
     world::CPlayer& player = world_->player();
     if (player.isGhost()) send(buildDeathMenuChoice(0));
     send(buildWarModeRequest(player.warMode ? 0 : 1, handlers_->state.fightingStyle));

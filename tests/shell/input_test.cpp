@@ -15,21 +15,30 @@ namespace {
 using InputTest = ShellTest;
 using T = plat::Event::Type;
 
-TEST_F(InputTest, CtrlPressAndReleaseEachRequestWarMode) {
+TEST_F(InputTest, CtrlPressAndReleaseEachRequestWarModeInTheWorldOnly) {
     install();
     startOrFail();
     auto& style = app->world().handlers().state.fightingStyle;
     style[0] = 1, style[1] = 2, style[2] = 3;
-    app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
-    app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .repeat = true, .ctrl = true});
-    app->handleEvent({.type = T::KeyUp, .key = plat::key::Control});
-    ASSERT_EQ(connection.count(0x72), 2);
-    EXPECT_EQ(connection.sent[0], (std::vector<uint8_t>{0x72, 1, 1, 2, 3}));
+    for (bool inWorld : {false, true}) {
+        state.inWorld = inWorld;
+        connection.sent.clear();
+        app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
+        app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .repeat = true, .ctrl = true});
+        app->handleEvent({.type = T::KeyUp, .key = plat::key::Control});
+        if (!inWorld) {
+            EXPECT_TRUE(connection.sent.empty()) << "the login screens send no war mode";
+            continue;
+        }
+        ASSERT_EQ(connection.count(0x72), 2);
+        EXPECT_EQ(connection.sent[0], (std::vector<uint8_t>{0x72, 1, 1, 2, 3}));
+    }
 }
 
 TEST_F(InputTest, GhostSendsDeathChoiceBeforeWarMode) {
     install();
     startOrFail();
+    state.inWorld = true;
     app->world().world().player().graphic = 402;  // a ghost
     app->handleEvent({.type = T::KeyDown, .key = plat::key::Control, .ctrl = true});
     ASSERT_EQ(connection.sent.size(), 2u);
