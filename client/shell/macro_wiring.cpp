@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint8_t kUseSkillCommand = 0x24, kSpellbookCommand = 0x43, kCastCommand = 0x56, kOpenDoorCommand = 0x58;
 constexpr uint8_t kStatusQuery = 4, kSkillsQuery = 5;
-constexpr int kJournalWindow = 7, kStatusWindow = 8, kConfigWindow = 5000;
 constexpr size_t kBackpackLayer = 21;
 constexpr size_t kPasteIntoControl = 80, kPasteIntoWindow = 1000;
 
@@ -143,17 +142,17 @@ void MacroWiring::open(int window) {
     switch (window) {
     case WindowWord::Configuration:
         if (app_.openClientConfig) app_.openClientConfig();
-        else app_.gumps().OpenGump(kNoSerial, kConfigWindow);
+        else app_.gumps().OpenGump(kNoSerial, ui::kClientConfigGump);
         break;
     case WindowWord::Paperdoll:
         world_.send(buildUseObject(player.serial));
         break;
     case WindowWord::Status:
-        app_.gumps().OpenGump(player.serial, kStatusWindow);
+        app_.gumps().OpenGump(player.serial, ui::kStatusWindowGump);
         world_.send(buildQueryRequest(kStatusQuery, player.serial));
         break;
     case WindowWord::Backscroll:
-        app_.gumps().OpenGump(kNoSerial, kJournalWindow);
+        app_.gumps().OpenGump(kNoSerial, ui::kTextWindowGump);
         break;
     case WindowWord::Skills:
         world_.send(buildQueryRequest(kSkillsQuery, player.serial));
