@@ -156,6 +156,7 @@ void ClientWorld::setTitle(const std::string& name) { app_.setTitle(name); }
 void ClientWorld::setInWorld(bool inWorld) {
     if (inWorld && !state_.inWorld) {
         state_.keepAliveCount = 0;
+        if (speech_) speech_->takeCharacterColours();  // the character chosen since start-up
         plat::debugOutput("entered the world");
     }
     state_.inWorld = inWorld;

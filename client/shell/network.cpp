@@ -73,7 +73,10 @@ void ClientNetwork::makeScreens() {
         app_.showMessageWindow(std::string(text), over, false);
     };
     creation.showSelection = [this] { screens_->creationBack(); };
-    creation.requestCreate = [this](const CreateCharacterChoices& choices) { login_.requestCreate(choices); };
+    creation.requestCreate = [this](const CreateCharacterChoices& choices) {
+        state_.settings.defaultChar = int(choices.slot);  // as written to ks.cfg
+        login_.requestCreate(choices);
+    };
     creation.writeSetting = [this](std::string_view key, std::string_view value) { writeSetting(key, value); };
     creation.resetChatColours = [this](int slot) {
         ChatColours& colours = state_.settings.chatColours;

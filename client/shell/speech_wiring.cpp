@@ -27,10 +27,14 @@ SpeechWiring::SpeechWiring(ClientApp& app, CGameState& state, ClientWorld& world
     : app_(app), state_(state), world_(world) {
     obscenity_.load(state.installPath("obscene.lst"));
     ignore_.load(state.installPath("ignore.lst"));
-    int slot = std::clamp(state.settings.defaultChar, 0, int(kCharacterSlots) - 1);
-    colours_.speechHue = state.settings.chatColours.speech[size_t(slot)];
-    colours_.emoteHue = state.settings.chatColours.emote[size_t(slot)];
+    takeCharacterColours();
     friends_.systemText = [this](const std::string& text) { app_.showSystemText(text, 0, kLineFont); };
+}
+
+void SpeechWiring::takeCharacterColours() {
+    int slot = std::clamp(state_.settings.defaultChar, 0, int(kCharacterSlots) - 1);
+    colours_.speechHue = state_.settings.chatColours.speech[size_t(slot)];
+    colours_.emoteHue = state_.settings.chatColours.emote[size_t(slot)];
 }
 
 void SpeechWiring::registerHandlers(CDispatcher& dispatcher) {

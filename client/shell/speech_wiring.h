@@ -26,6 +26,8 @@ public:
     SpeechWiring(ClientApp& app, CGameState& state, ClientWorld& world);
 
     void registerHandlers(CDispatcher& dispatcher);
+    // The speech and emote colours of the character played (the default one).
+    void takeCharacterColours();
 
     // InputTaker: only while in the world (keys only while no window has the focus).
     bool onKeyDown(const plat::Event& e) override;

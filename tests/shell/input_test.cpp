@@ -35,6 +35,18 @@ TEST_F(InputTest, CtrlPressAndReleaseEachRequestWarModeInTheWorldOnly) {
     }
 }
 
+// The character picked or created after start-up speaks in its own colours.
+TEST_F(InputTest, EnteringTheWorldTakesTheChosenCharactersSpeechColours) {
+    install();
+    startOrFail();
+    state.settings.chatColours.speech[2] = 0x55;
+    state.settings.chatColours.emote[2] = 0x66;
+    state.settings.defaultChar = 2;
+    app->world().setInWorld(true);
+    EXPECT_EQ(app->world().speech().colours().speechHue, 0x55);
+    EXPECT_EQ(app->world().speech().colours().emoteHue, 0x66);
+}
+
 TEST_F(InputTest, GhostSendsDeathChoiceBeforeWarMode) {
     install();
     startOrFail();
