@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 #include "common/bytes.h"
@@ -124,6 +125,125 @@ TEST(SkillGroupsFile, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read(kSkillGroupsFileName), before);
     EXPECT_EQ(dir.names(), std::vector<std::string>{kSkillGroupsFileName});
+}
+
+// ---- the groups as the window changes them ----
+
+// Groups 0 to count - 1, skill i in group i % count.
+SkillGroups spread(size_t count) {
+    SkillGroups g;
+    std::vector<std::string> more = numberedNames(count - 1);
+    g.names.insert(g.names.end(), more.begin(), more.end());
+    for (size_t i = 0; i < kGroupedSkillCount; ++i) g.groupOf[i] = uint32_t(i % count);
+    return g;
+}
+
+// The rows the list shows, counted from scratch.
+size_t rowsOf(const SkillGroupList& list) {
+    size_t rows = list.groupCount();
+    for (size_t skill = 0; skill < kGroupedSkillCount; ++skill)
+        if (list.expanded(list.groups().groupOf[skill])) ++rows;
+    return rows;
+}
+
+using Result = SkillGroupList::Result;
+
+TEST(SkillGroupList, TheThirteenthGroupIsRefused) {
+    SkillGroupList list(spread(11));
+    EXPECT_EQ(list.addGroup(), Result::Done);
+    EXPECT_EQ(list.groups().names.back(), "New Group");
+    EXPECT_EQ(list.groupCount(), 12u);
+    EXPECT_EQ(list.visibleRows(), 12u);
+    EXPECT_EQ(list.addGroup(), Result::TooManyGroups);
+    EXPECT_EQ(SkillGroupList::text(Result::TooManyGroups), "Too many skill groups.");
+    EXPECT_EQ(list.groupCount(), 12u);
+}
+
+TEST(SkillGroupList, DeletingGroupThreeOfFive) {
+    SkillGroupList list(spread(5));
+    list.toggleExpanded(2);
+    list.toggleExpanded(4);
+    list.select(3);
+    ASSERT_EQ(list.deleteGroup(3), Result::Done);
+
+    EXPECT_EQ(list.groups().names, (std::vector<std::string>{kMiscellaneousGroupName, "Group 1", "Group 2", "Group 4"}));
+    for (size_t skill = 0; skill < kGroupedSkillCount; ++skill) {
+        const uint32_t before = uint32_t(skill % 5);
+        const uint32_t after = before == 3 ? 0 : before == 4 ? 3 : before;
+        EXPECT_EQ(list.groups().groupOf[skill], after) << "skill " << skill;
+    }
+    // The flags go with their groups; the selection is gone.
+    EXPECT_FALSE(list.expanded(1));
+    EXPECT_TRUE(list.expanded(2));
+    EXPECT_TRUE(list.expanded(3));
+    EXPECT_EQ(list.selected(), -1);
+    EXPECT_EQ(list.visibleRows(), rowsOf(list));
+    EXPECT_EQ(list.visibleRows(), 4u + 10 + 10);
+
+    list.select(0);
+    EXPECT_EQ(list.deleteGroup(0), Result::CannotDelete);
+    EXPECT_EQ(SkillGroupList::text(Result::CannotDelete), "Cannot delete this group.");
+    EXPECT_EQ(list.deleteGroup(4), Result::Refused);
+    EXPECT_EQ(list.groupCount(), 4u);
+    EXPECT_EQ(list.selected(), 0);
+}
+
+TEST(SkillGroupList, RenamingKeepsGroupZeroAndCutsAtSixteen) {
+    SkillGroupList list(spread(3));
+    const struct {
+        size_t group;
+        std::string name;
+        Result result;
+        std::string kept;
+    } cases[] = {
+        {0, "Mine", Result::Refused, kMiscellaneousGroupName},
+        {1, "", Result::Refused, "Group 1"},
+        {1, std::string(16, 'a'), Result::Done, std::string(16, 'a')},
+        {2, std::string(17, 'b'), Result::Done, std::string(16, 'b')},
+        {3, "Nowhere", Result::Refused, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        EXPECT_EQ(list.renameGroup(c.group, c.name), c.result);
+        if (c.group < list.groupCount()) {
+            EXPECT_EQ(list.groups().names[c.group], c.kept);
+        }
+    }
+}
+
+TEST(SkillGroupList, RowCountEqualsARecountAfterEveryChange) {
+    SkillGroupList list(spread(3));
+    list.toggleExpanded(1);
+    list.toggleExpanded(2);
+    const std::function<Result()> steps[] = {
+        [&] { return list.moveSkill(0, 1); },   // from collapsed 0 into expanded 1
+        [&] { return list.moveSkill(1, 0); },   // from expanded 1 into collapsed 0: one row fewer
+        [&] { return list.moveSkill(2, 2); },   // already there
+        [&] { return list.moveSkill(50, 1); },  // no such skill
+        [&] { return list.moveSkill(3, 3); },   // no such group
+        [&] { return list.addGroup(); },
+        [&] { return list.moveSkill(4, 3); },   // into the new, collapsed group
+        [&] { list.toggleExpanded(3); return Result::Done; },
+        [&] { return list.deleteGroup(1); },
+        [&] { return list.deleteGroup(1); },
+    };
+    const Result results[] = {Result::Done, Result::Done, Result::Refused, Result::Refused, Result::Refused,
+                              Result::Done, Result::Done, Result::Done,    Result::Done,    Result::Done};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i](), results[i]);
+        EXPECT_EQ(list.visibleRows(), rowsOf(list));
+    }
+    EXPECT_EQ(list.groups().groupOf[4], 1u);  // group 3 became 2 and then 1
+    EXPECT_EQ(list.groupCount(), 2u);
+}
+
+TEST(SkillGroupList, EmptyGroupHasNoMarkToFlip) {
+    SkillGroupList list(spread(2));
+    list.addGroup();
+    list.toggleExpanded(2);
+    EXPECT_FALSE(list.expanded(2));
+    EXPECT_EQ(list.visibleRows(), 3u);
 }
 
 }  // namespace
