@@ -166,7 +166,8 @@ TEST(SkillGroupList, DeletingGroupThreeOfFive) {
     list.select(3);
     ASSERT_EQ(list.deleteGroup(3), Result::Done);
 
-    EXPECT_EQ(list.groups().names, (std::vector<std::string>{kMiscellaneousGroupName, "Group 1", "Group 2", "Group 4"}));
+    EXPECT_EQ(list.groups().names,
+              (std::vector<std::string>{kMiscellaneousGroupName, "Group 1", "Group 2", "Group 4"}));
     for (size_t skill = 0; skill < kGroupedSkillCount; ++skill) {
         const uint32_t before = uint32_t(skill % 5);
         const uint32_t after = before == 3 ? 0 : before == 4 ? 3 : before;
