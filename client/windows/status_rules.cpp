@@ -1,5 +1,6 @@
 #include "windows/status_rules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ks::windows {
@@ -7,6 +8,14 @@ namespace ks::windows {
 int statusBarFill(uint16_t current, uint16_t maximum) {
     if (maximum == 0 || current > maximum) return kStatusBarLength;
     return kStatusBarLength * current / maximum;
+}
+
+StatusPoint placeNewStatus(StatusPoint pointer, StatusSizes sizes, bool asBar) {
+    StatusPoint p{std::max(pointer.x - sizes.barW / 2, 0), std::max(pointer.y - sizes.barH / 2, 0)};
+    int w = asBar ? sizes.barW : sizes.sheetW, h = asBar ? sizes.barH : sizes.sheetH;
+    if (p.x + w > 638) p.x = 639 - w;
+    if (p.y + h > 478) p.y = 479 - h;
+    return p;
 }
 
 StatusSide snapSide(StatusPoint own, StatusPoint other, int w, int h, TakenSides taken) {

@@ -22,13 +22,21 @@ constexpr int kStatusBarLength = 109;
 // current value exceeds it.
 int statusBarFill(uint16_t current, uint16_t maximum);
 
-// The side a dragged bar joins another on: 1 right of it, 2 left of it,
-// 4 below it, 8 above it; 0 none.
-enum StatusSide : uint8_t { kSnapNone = 0, kSnapRight = 1, kSnapLeft = 2, kSnapBelow = 4, kSnapAbove = 8 };
-
 struct StatusPoint {
     int x = 0, y = 0;
 };
+
+// Where a new status window opens: centred on the pointer by the bar's size,
+// kept off the top and left edges, and pulled back inside x 638 and y 478 by
+// the size of the state it starts in (the bar, or the sheet).
+struct StatusSizes {
+    int barW = 0, barH = 0, sheetW = 0, sheetH = 0;
+};
+StatusPoint placeNewStatus(StatusPoint pointer, StatusSizes sizes, bool asBar);
+
+// The side a dragged bar joins another on: 1 right of it, 2 left of it,
+// 4 below it, 8 above it; 0 none.
+enum StatusSide : uint8_t { kSnapNone = 0, kSnapRight = 1, kSnapLeft = 2, kSnapBelow = 4, kSnapAbove = 8 };
 
 // Which neighbours the bar that is hit has already.
 struct TakenSides {
@@ -54,8 +62,8 @@ struct GroupExtent {
 };
 void limitGroupMove(int& dx, int& dy, GroupExtent extent, int w, int h);
 
-// The links of snapped bars. Every bar that was ever joined has an entry;
-// a bar that is alone has none or an empty one.
+// The links of snapped bars: bars in a group have an entry, a bar alone has
+// none.
 class StatusGroups {
 public:
     using Id = ui::GumpId;

@@ -27,6 +27,26 @@ TEST(StatusRules, BarFill) {
         EXPECT_EQ(statusBarFill(c.current, c.maximum), c.pixels) << c.current << "/" << c.maximum;
 }
 
+TEST(StatusRules, NewWindowPlace) {
+    const StatusSizes sizes{150, 40, 264, 150};
+    struct Case {
+        int px, py;
+        bool asBar;
+        int x, y;
+    };
+    const Case cases[] = {
+        {300, 200, true, 225, 180},  {300, 200, false, 225, 180},  // centred by the bar's size either way
+        {10, 5, true, 0, 0},         {10, 5, false, 0, 0},         // not above or left of the screen
+        {600, 470, true, 489, 439},  {600, 470, false, 375, 329},  // back inside by the starting state's size
+        {563, 457, true, 488, 437},  {565, 459, true, 489, 439},   // 638 and 478 are still inside
+    };
+    for (const Case& c : cases) {
+        StatusPoint p = placeNewStatus({c.px, c.py}, sizes, c.asBar);
+        EXPECT_EQ(p.x, c.x) << c.px << "," << c.py << (c.asBar ? " bar" : " sheet");
+        EXPECT_EQ(p.y, c.y) << c.px << "," << c.py << (c.asBar ? " bar" : " sheet");
+    }
+}
+
 TEST(StatusRules, SnapSide) {
     constexpr int w = 150, h = 30;
     const StatusPoint other{200, 200};
