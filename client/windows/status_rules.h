@@ -14,7 +14,7 @@
 
 namespace ks::windows {
 
-// A bar's picture is 109 pixels wide at most.
+// A value bar is 109 pixels long.
 constexpr int kStatusBarLength = 109;
 
 // Pixels of a bar shown full for current of maximum: 109 · current / maximum
