@@ -218,6 +218,13 @@ TEST_F(HandlersTest, VitalsStatusAndWarMode) {
     // A detailed record cut short is not taken at all.
     run(Msg(0x11, true).u32(kPlayer).text("Bram", 30).u16(7).u16(9).u8(0).u8(1).u8(1).bytes());
     EXPECT_EQ(handlers.state.status.name, "Aldo");
+    // A name filling its whole field keeps 29 characters; the sex byte after
+    // it stays a field of its own.
+    run(Msg(0x11, true).u32(kPlayer).raw(std::string(30, 'x')).u16(7).u16(9).u8(0).u8(1).u8(1).u16(1).u16(2)
+            .u16(3).u16(4).u16(5).u16(6).u16(8).u32(1234).u16(11).u16(12).bytes());
+    EXPECT_EQ(handlers.state.status.name, std::string(29, 'x'));
+    EXPECT_EQ(handlers.state.status.sex, 1);
+    EXPECT_EQ(handlers.state.status.values[0], 1);
 
     run(Msg(0x72).u8(1).u8(4).u8(5).u8(6).bytes());
     EXPECT_TRUE(world.player().warMode);

@@ -109,6 +109,8 @@ public:
     Msg& u32(uint32_t v) { return w_.u32be(v), *this; }
     Msg& text(const std::string& s, size_t width) { return w_.fixedString(s, width), *this; }
     Msg& zeros(size_t n) { return w_.zeros(n), *this; }
+    // Bytes as they are, with no terminator (a text filling its field).
+    Msg& raw(const std::string& s) { return w_.bytes(s.data(), s.size()), *this; }
     std::vector<uint8_t> bytes() {
         std::vector<uint8_t> b = w_.data();
         if (variable_ && b.size() >= 3) {

@@ -255,7 +255,8 @@ void CWorldHandlers::mobileStatus(ByteReader& m) {
     begin(m, true);
     StatusRecord r;
     r.serial = m.u32be();
-    r.name = m.fixedString(30);
+    r.name = m.fixedString(kStatusNameField);
+    if (r.name.size() > kStatusNameLimit) r.name.resize(kStatusNameLimit);
     r.bar1Current = m.u16be();
     r.bar1Maximum = m.u16be();
     r.editable = m.u8();

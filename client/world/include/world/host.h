@@ -69,6 +69,11 @@ struct AnimationRequest {
 // A request an open sequence (0x7B) recorded instead of carrying it out.
 using SequenceStep = std::variant<SoundRequest, AnimationRequest, GraphicEffect>;
 
+// The name field of message 0x11 is 30 bytes; its text ends within them, so
+// a name has at most 29 characters and never runs into the sex byte after it.
+constexpr size_t kStatusNameField = 30;
+constexpr size_t kStatusNameLimit = kStatusNameField - 1;
+
 // The one status record of message 0x11.
 struct StatusRecord {
     Serial serial = 0;
