@@ -31,20 +31,8 @@ jobs=${KS_CAMPAIGN_JOBS:-$(nproc)}
 minimize=${KS_CAMPAIGN_MINIMIZE:-60}
 build=build/fuzz
 
-# The libraries the build needs, then clang and its runtime (libFuzzer).
-scripts/deps.sh
-missing=()
-for p in clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq || true
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The libraries the build needs, and clang with its runtime (libFuzzer).
+scripts/deps.sh clang libclang-rt-dev
 
 # fuzzer-no-link gives every library coverage feedback; the targets themselves
 # link libFuzzer (KS_LIBFUZZER).

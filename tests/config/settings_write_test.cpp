@@ -122,15 +122,7 @@ TEST_F(WriteSettingFile, FailedWriteKeepsOldFile) {
     const std::string before = "Sound=on\r\nAcctID=" + std::string(29, 'a') + "\r\n";
     dir.write("ks.cfg", before);
     // A file size limit smaller than the new file makes the write of the temporary file fail.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    WriteSettingResult result = writeSetting(dir.path(), "AcctID", "b");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    WriteSettingResult result = test::underFileSizeLimit(8, [&] { return writeSetting(dir.path(), "AcctID", "b"); });
 
     EXPECT_EQ(result, WriteSettingResult::WriteFailed);
     EXPECT_EQ(dir.read("ks.cfg"), before);

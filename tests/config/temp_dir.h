@@ -1,6 +1,9 @@
 #pragma once
 // A fresh directory for one test, removed with everything in it afterwards.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +50,22 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Runs fn under a file-size limit of `bytes` (SIGXFSZ ignored, so a write past
+// it fails with EFBIG) and gives back what fn returned.
+template <class Fn>
+auto underFileSizeLimit(rlim_t bytes, Fn fn) {
+    struct rlimit saved {};
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto result = fn();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
+}
 
 inline std::vector<uint8_t> bytesOf(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 inline std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -112,15 +112,7 @@ TEST(SkillGroupsFile, FailedWriteKeepsTheOldFile) {
     SkillGroups next;
     next.names = {kMiscellaneousGroupName, "New", "Newer"};
     // A file size limit smaller than the new file makes the write of the temporary file fail.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeSkillGroups(dir.path(), next);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = test::underFileSizeLimit(8, [&] { return writeSkillGroups(dir.path(), next); });
 
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read(kSkillGroupsFileName), before);
