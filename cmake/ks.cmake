@@ -70,8 +70,8 @@ endfunction()
 
 # Precompiled headers: the standard library headers most sources include (and
 # the test framework for tests), built once and reused by every target, since
-# parsing them took a quarter of each compile. A target whose flags differ from
-# these (the libFuzzer build) gets none.
+# parsing them took a quarter of each compile. Used with GCC only (see the top
+# CMakeLists.txt); a GCC target whose flags differ parses its headers itself.
 set(KS_PCH_HEADERS <algorithm> <array> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <random> <set> <span> <string> <string_view> <thread> <unordered_map> <vector>)
 
